@@ -1,0 +1,393 @@
+// The runtime window and event pump on SDL2. Suspend, resume and end requests
+// are SDL user events, so any thread may post them; the program's thread acts on
+// them at its next pump.
+#include "gx/gxruntime.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "gx/gxtimer.h"
+#include "gx/messagebox.h"
+#include "gx/path.h"
+#include "startup/debugger.h"
+
+extern char** environ;
+
+namespace vantor {
+
+namespace {
+
+gxRuntime* g_runtime = nullptr;
+std::atomic<uint32_t> g_requestEvent{0};  // first of three user event types
+enum Request { kSuspend = 0, kResume = 1, kEnd = 2 };
+
+uint32_t requestEventBase() {
+    uint32_t base = g_requestEvent.load();
+    if (!base) {
+        uint32_t got = SDL_RegisterEvents(3);
+        uint32_t expected = 0;
+        if (!g_requestEvent.compare_exchange_strong(expected, got)) got = expected;
+        base = got;
+    }
+    return base;
+}
+
+void postRequest(Request r) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e{};
+    e.type = requestEventBase() + r;
+    SDL_PushEvent(&e);
+}
+
+std::string withSlash(std::string s) {
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void makeDirs(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+    }
+}
+
+// Splits ExecFile parameters at blanks; double quotes group blanks into one.
+std::vector<std::string> splitParameters(const std::string& s) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false, any = false;
+    for (char c : s) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any) out.push_back(cur);
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+            any = true;
+        }
+    }
+    if (any) out.push_back(cur);
+    return out;
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Starts a process without a shell and reaps it in the background.
+bool spawn(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    std::thread([pid] {
+        int status;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
+int32_t systemMillisecs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<int32_t>(static_cast<uint32_t>(ms));
+}
+
+gxRuntime* gxRuntime::current() { return g_runtime; }
+
+void gxRuntime::postSuspendRequest() { postRequest(kSuspend); }
+void gxRuntime::postResumeRequest() { postRequest(kResume); }
+void gxRuntime::postEndRequest() { postRequest(kEnd); }
+
+gxRuntime* gxRuntime::openRuntime(void* instance, const std::string& commandLine, Debugger* debugger) {
+    if (g_runtime) return nullptr;
+    g_runtime = new gxRuntime(instance, commandLine, debugger);
+    return g_runtime;
+}
+
+void gxRuntime::closeRuntime(gxRuntime* runtime) {
+    if (!runtime || runtime != g_runtime) return;
+    delete runtime;
+    g_runtime = nullptr;
+}
+
+gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* debugger)
+    : instance_(instance), debugger_(debugger), commandLine_(commandLine) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without a reachable display the runtime still runs, with events but no window.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        window_ = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    } else {
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+    }
+    requestEventBase();
+    // Requests left over from an earlier run must not act on this one.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+gxRuntime::~gxRuntime() {
+    std::vector<gxTimer*> timers(timers_.live().begin(), timers_.live().end());
+    for (gxTimer* t : timers) freeTimer(t);
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void gxRuntime::handleEvent(const SDL_Event& e) {
+    uint32_t base = requestEventBase();
+    if (e.type == base + kSuspend) {
+        suspend();
+        return;
+    }
+    if (e.type == base + kResume) {
+        resume();
+        return;
+    }
+    if (e.type == base + kEnd) {
+        debugger_ = nullptr;
+        running_ = false;
+        return;
+    }
+    if (busy_) return;
+    switch (e.type) {
+        case SDL_QUIT: requestClose(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (autoSuspend_) suspend();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (autoSuspend_) resume();
+                    break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+// Closing asks the close prompt's question, if there is one; OK (or no
+// question) posts the end request. The window itself stays.
+void gxRuntime::requestClose() {
+    if (!closePrompt_.empty() && !confirmBox(title_.c_str(), closePrompt_.c_str())) return;
+    postEndRequest();
+}
+
+bool gxRuntime::poll() {
+    SDL_Event e;
+    while (true) {
+        bool got = (suspended_ && running_) ? SDL_WaitEvent(&e) != 0 : SDL_PollEvent(&e) != 0;
+        if (!got) return running_;
+        handleEvent(e);
+    }
+}
+
+bool gxRuntime::delay(int milliseconds) {
+    int32_t start = systemMillisecs();
+    SDL_Event e;
+    while (true) {
+        if (suspended_ && running_) {
+            if (SDL_WaitEvent(&e)) handleEvent(e);
+            continue;
+        }
+        if (SDL_PollEvent(&e)) {
+            handleEvent(e);
+            continue;
+        }
+        if (!running_) return false;
+        int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(milliseconds) -
+                                                 static_cast<uint32_t>(systemMillisecs()));
+        if (remaining < 1) return true;
+        if (SDL_WaitEventTimeout(&e, std::min(remaining, 100))) handleEvent(e);
+    }
+}
+
+void gxRuntime::suspend() {
+    if (suspended_) return;
+    busy_ = true;
+    suspended_ = true;
+    busy_ = false;
+    if (debugger_) debugger_->onStop();
+}
+
+void gxRuntime::resume() {
+    if (!suspended_) return;
+    busy_ = true;
+    suspended_ = false;
+    busy_ = false;
+    if (debugger_) debugger_->onRun();
+}
+
+void gxRuntime::setTitle(const std::string& title, const std::string& closePrompt) {
+    title_ = title;
+    closePrompt_ = closePrompt;
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void gxRuntime::setPointerVisible(bool visible) {
+    if (visible == pointerVisible_) return;
+    pointerVisible_ = visible;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool gxRuntime::graphicsLost() const { return false; }
+
+// ExecFile: a quoted or blank-ended file name, then parameters. Programs are
+// started directly and documents opened with the desktop's opener; the text never
+// passes through a shell, so blanks and shell characters stay literal.
+bool gxRuntime::execute(const std::string& command) {
+    size_t i = command.find_first_not_of(' ');
+    std::string cmd = i == std::string::npos ? std::string() : command.substr(i);
+    std::string file, params;
+    if (!cmd.empty() && cmd[0] == '"') {
+        size_t close = cmd.find('"', 1);
+        if (close == std::string::npos) {
+            file = cmd.substr(1);
+        } else {
+            file = cmd.substr(1, close - 1);
+            params = cmd.substr(close + 1);
+        }
+    } else {
+        size_t blank = cmd.find(' ');
+        file = cmd.substr(0, blank);
+        if (blank != std::string::npos) params = cmd.substr(blank + 1);
+    }
+    size_t a = params.find_first_not_of(' ');
+    params = a == std::string::npos ? std::string() : params.substr(a, params.find_last_not_of(' ') - a + 1);
+    if (file.empty()) return false;
+
+    if (file.find("://") != std::string::npos) return spawn({"xdg-open", file});
+    std::string path = translatePath(file);
+    struct stat st;
+    bool present = stat(path.c_str(), &st) == 0;
+    if (!present && path.find('/') == std::string::npos) {
+        // A bare name that is not here: a program on the search path.
+        std::vector<std::string> argv{path};
+        for (std::string& p : splitParameters(params)) argv.push_back(std::move(p));
+        return spawn(argv);
+    }
+    if (!present) return false;
+    if (isExecutableFile(path)) {
+        std::vector<std::string> argv{path.find('/') == std::string::npos ? "./" + path : path};
+        for (std::string& p : splitParameters(params)) argv.push_back(std::move(p));
+        return spawn(argv);
+    }
+    return spawn({"xdg-open", path});
+}
+
+std::string gxRuntime::systemProperty(const std::string& name) {
+    std::string n = lower(name);
+    if (n == "cpu") return "Intel";
+    if (n == "os") {
+        utsname u;
+        if (uname(&u) != 0) return "";
+        return std::string(u.sysname) + " " + u.release;
+    }
+    if (n == "appdir") {
+        char buf[4096];
+        ssize_t len = readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (len <= 0) return "";
+        std::string exe(buf, static_cast<size_t>(len));
+        return exe.substr(0, exe.rfind('/') + 1);
+    }
+    if (n == "apphwnd") {
+        if (!window_) return "";
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+            return std::to_string(static_cast<unsigned long>(info.info.x11.window));
+        return std::to_string(SDL_GetWindowID(window_));
+    }
+    if (n == "apphinstance") return std::to_string(reinterpret_cast<uintptr_t>(instance_));
+    if (n == "windowsdir") return "/usr/share/";
+    if (n == "systemdir") return "/usr/lib/";
+    if (n == "tempdir") {
+        std::string data;
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg && *xdg) {
+            data = xdg;
+        } else {
+            const char* home = std::getenv("HOME");
+            if (!home || !*home) return "";
+            data = std::string(home) + "/.local/share";
+        }
+        std::string temp = withSlash(data) + "vantor/temp/";
+        makeDirs(temp);
+        return temp;
+    }
+    // The display, 3D device and input objects answer their own names once they exist.
+    return "";
+}
+
+gxTimer* gxRuntime::createTimer(int hertz) {
+    // A rate outside 1..1000 would give a period the system refuses; clamp it.
+    hertz = std::clamp(hertz, 1, 1000);
+    gxTimer* t = Arena::get().create<gxTimer>(1000 / hertz);
+    timers_.toHandle(t);
+    return t;
+}
+
+void gxRuntime::freeTimer(gxTimer* timer) {
+    if (!timers_.find(Arena::addr(timer))) return;
+    timers_.remove(timer);
+    Arena::get().destroy(timer);
+}
+
+int gxRuntime::waitTimer(gxTimer* timer) { return timer->wait(); }
+
+void gxRuntime::debugLog(const char* text) {
+    if (debugger_) debugger_->onLog(text);
+}
+
+void gxRuntime::reportError(const char* text) {
+    if (!debugger_) return;
+    postEndRequest();
+    suspend();
+    if (debugger_) debugger_->onMessage(text, true);
+}
+
+void gxRuntime::reportInfo(const char* text) {
+    if (!debugger_) return;
+    postEndRequest();
+    suspend();
+    if (debugger_) debugger_->onMessage(text, false);
+}
+
+void gxRuntime::debugStatement(int a, int b) {
+    if (debugger_) debugger_->onStatement(a, b);
+}
+void gxRuntime::debugEnter(int a, int b, int c) {
+    if (debugger_) debugger_->onEnter(a, b, c);
+}
+void gxRuntime::debugLeave() {
+    if (debugger_) debugger_->onLeave();
+}
+
+}  // namespace vantor

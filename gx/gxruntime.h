@@ -1,0 +1,90 @@
+// gxRuntime: the single platform object of a run. It owns the window and its
+// event pump, suspends and resumes the program, serves the core commands that
+// need the operating system (title, ExecFile, SystemProperty, delays, timers) and
+// forwards reports and log lines to the debugger.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "startup/handles.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace vantor {
+
+class Debugger;
+class gxTimer;
+
+class gxRuntime {
+public:
+    // Null when a runtime already exists.
+    static gxRuntime* openRuntime(void* instance, const std::string& commandLine, Debugger* debugger);
+    static void closeRuntime(gxRuntime* runtime);
+    // The runtime of the current run, or null.
+    static gxRuntime* current();
+
+    // Requests that any thread may post; they act at the program's next pump.
+    static void postSuspendRequest();
+    static void postResumeRequest();
+    static void postEndRequest();
+
+    // Pumps pending events; false once the program is to end. Blocks while the
+    // program is suspended and still running.
+    bool poll();
+    // Waits while pumping; false once the program is to end.
+    bool delay(int milliseconds);
+
+    void setTitle(const std::string& title, const std::string& closePrompt);
+    const std::string& title() const { return title_; }
+    void setPointerVisible(bool visible);
+    const std::string& commandLine() const { return commandLine_; }
+    bool execute(const std::string& command);
+    std::string systemProperty(const std::string& name);
+    bool graphicsLost() const;
+
+    gxTimer* createTimer(int hertz);
+    void freeTimer(gxTimer* timer);
+    int waitTimer(gxTimer* timer);
+    HandleSet<gxTimer>& timers() { return timers_; }
+
+    void debugLog(const char* text);
+    void reportError(const char* text);
+    void reportInfo(const char* text);
+    void pauseForDebugger() { suspend(); }
+    void debugStatement(int a, int b);
+    void debugEnter(int a, int b, int c);
+    void debugLeave();
+
+    bool suspended() const { return suspended_; }
+    bool running() const { return running_; }
+    // Suspend while the window is inactive (set by the display modes).
+    void setAutoSuspend(bool on) { autoSuspend_ = on; }
+    SDL_Window* window() const { return window_; }
+
+private:
+    gxRuntime(void* instance, const std::string& commandLine, Debugger* debugger);
+    ~gxRuntime();
+    void handleEvent(const SDL_Event& e);
+    void suspend();
+    void resume();
+    void requestClose();
+
+    void* instance_;
+    SDL_Window* window_ = nullptr;
+    Debugger* debugger_;
+    std::string commandLine_;
+    std::string title_, closePrompt_;
+    bool pointerVisible_ = true;
+    bool suspended_ = false;
+    bool busy_ = false;
+    bool running_ = true;
+    bool autoSuspend_ = false;
+    HandleSet<gxTimer> timers_{"Timer does not exist"};
+};
+
+// Milliseconds since system start, wrapping at 32 bits.
+int32_t systemMillisecs();
+
+}  // namespace vantor

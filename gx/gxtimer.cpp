@@ -1,0 +1,43 @@
+// Ticks follow a steady schedule (start + n * period), so the average rate is
+// exact even when a wake-up comes late.
+#include "gx/gxtimer.h"
+
+#include <chrono>
+
+namespace vantor {
+
+gxTimer::gxTimer(int periodMs) : periodMs_(periodMs), thread_([this] { tickLoop(); }) {}
+
+gxTimer::~gxTimer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    event_.notify_all();
+    thread_.join();
+}
+
+void gxTimer::tickLoop() {
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        next += std::chrono::milliseconds(periodMs_);
+        if (event_.wait_until(lock, next, [this] { return stopping_; })) break;
+        ticksPut_.fetch_add(1, std::memory_order_relaxed);
+        signalled_ = true;
+        event_.notify_all();
+    }
+}
+
+int gxTimer::wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!signalled_) event_.wait_for(lock, std::chrono::milliseconds(1000));
+    signalled_ = false;
+    uint32_t put = ticksPut_.load(std::memory_order_relaxed);
+    int result = static_cast<int>(put - ticksTaken_);
+    ticksTaken_ = put;
+    return result;
+}
+
+}  // namespace vantor

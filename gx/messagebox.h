@@ -1,0 +1,14 @@
+// Message boxes. In headless mode (VANTOR_HEADLESS=1, or no display reachable)
+// a box prints one line "<caption>: <text>" (or "<text>" without a caption) to
+// standard error and takes its default button, so nothing blocks.
+#pragma once
+
+namespace vantor {
+
+bool headlessMode();
+// A box with one OK button. A null caption is the system's default caption.
+void messageBox(const char* caption, const char* text);
+// OK and Cancel with a warning icon; true for OK (the default when headless).
+bool confirmBox(const char* caption, const char* text);
+
+}  // namespace vantor

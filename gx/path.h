@@ -1,0 +1,15 @@
+// Path translation: programs name files the way they were written for, with
+// backslashes, drive letters and any letter case. Every file a command names
+// goes through translatePath before it reaches the file system.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vantor {
+
+// "\" becomes "/"; a leading drive letter ("C:") is dropped, making the path
+// absolute; ".." is left to the kernel; a component that does not exist as
+// written is looked up case-insensitively in its folder.
+std::string translatePath(std::string_view path);
+
+}  // namespace vantor

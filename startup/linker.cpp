@@ -1,0 +1,135 @@
+// The module image is read with bounds checks: a count, name or offset that runs
+// past the image, a symbol outside the code block, or a fixup whose 32-bit field
+// does not lie wholly inside the code block stops start-up, instead of reading or
+// writing outside the image and the block.
+#include "startup/linker.h"
+
+#include <cstring>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+
+#include "cpu/arena.h"
+#include "startup/registry.h"
+#include "startup/runtime.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr const char* kUnable = "Unable to run Vantor Basic module";
+constexpr int kUnableExit = 255;  // -1 as a process exit status
+
+struct Reader {
+    const uint8_t* p;
+    const uint8_t* end;
+    bool ok = true;
+
+    int32_t i32() {
+        if (end - p < 4) {
+            ok = false;
+            return 0;
+        }
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        p += 4;
+        return v;
+    }
+    std::string_view name() {
+        const void* nul = std::memchr(p, 0, static_cast<size_t>(end - p));
+        if (!nul) {
+            ok = false;
+            return {};
+        }
+        std::string_view s(reinterpret_cast<const char*>(p), static_cast<size_t>(static_cast<const uint8_t*>(nul) - p));
+        p = static_cast<const uint8_t*>(nul) + 1;
+        return s;
+    }
+};
+
+LinkResult fail(std::string message, int code) {
+    LinkResult r;
+    r.message = std::move(message);
+    r.exitCode = code;
+    return r;
+}
+
+}  // namespace
+
+LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t size) {
+    // 1. Runtime symbols: a later declaration of the same symbol replaces an earlier one.
+    std::deque<std::string> names;
+    std::unordered_map<std::string_view, uint32_t> runtimeSymbols;
+    runtimeSymbols.reserve(1024);
+    while (const char* decl = runtime.nextSymbol()) {
+        uint32_t value = static_cast<uint32_t>(runtime.symbolValue(decl));
+        runtimeSymbols[names.emplace_back(symbolName(decl))] = value;
+    }
+    if (!image) return fail(kUnable, kUnableExit);
+
+    // 2-3. The code block.
+    Reader in{image, image + size};
+    int32_t codeSize = in.i32();
+    if (!in.ok || codeSize < 0 || static_cast<size_t>(codeSize) > static_cast<size_t>(in.end - in.p))
+        return fail(kUnable, kUnableExit);
+    size_t blockSize = static_cast<size_t>(codeSize) + 16;
+    auto* code = static_cast<uint8_t*>(Arena::get().allocate(blockSize, 4096));
+    std::memcpy(code, in.p, static_cast<size_t>(codeSize));
+    std::memset(code + codeSize, 0xc3, 16);  // an empty block returns at once
+    in.p += codeSize;
+    uint32_t base = Arena::addr(code);
+
+    // 4. Module symbols: later definitions replace earlier ones.
+    std::unordered_map<std::string_view, uint32_t> moduleSymbols;
+    int32_t count = in.i32();
+    if (!in.ok) return fail(kUnable, kUnableExit);
+    moduleSymbols.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+    for (int32_t i = 0; i < count; ++i) {
+        std::string_view name = in.name();
+        int32_t offset = in.i32();
+        if (!in.ok || offset < 0 || offset >= codeSize) return fail(kUnable, kUnableExit);
+        moduleSymbols[name] = base + static_cast<uint32_t>(offset);
+    }
+
+    auto fixups = [&](bool relative, LinkResult& err) -> bool {
+        int32_t n = in.i32();
+        if (!in.ok) {
+            err = fail(kUnable, kUnableExit);
+            return false;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            std::string_view name = in.name();
+            int32_t offset = in.i32();
+            if (!in.ok || offset < 0 || offset > codeSize - 4) {
+                err = fail(kUnable, kUnableExit);
+                return false;
+            }
+            uint32_t target;
+            if (auto m = moduleSymbols.find(name); m != moduleSymbols.end()) {
+                target = m->second;
+            } else if (auto r = runtimeSymbols.find(name); r != runtimeSymbols.end()) {
+                target = r->second;
+            } else {
+                err = fail("Can't find symbol: " + std::string(name), 0);
+                return false;
+            }
+            uint32_t field = base + static_cast<uint32_t>(offset);
+            uint32_t value;
+            std::memcpy(&value, code + offset, 4);
+            value += relative ? target - field : target;
+            std::memcpy(code + offset, &value, 4);
+        }
+        return true;
+    };
+
+    // 5-6. Relative fixups strictly before absolute ones, each in file order.
+    LinkResult err;
+    if (!fixups(true, err) || !fixups(false, err)) return err;
+
+    LinkResult ok;
+    ok.ok = true;
+    ok.entry = base;
+    return ok;
+}
+
+}  // namespace vantor

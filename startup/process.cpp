@@ -1,0 +1,77 @@
+// The process entry: link the program module (appended to this executable, or a
+// module file given on the command line), split the command line, run.
+//   vantor [--debug] FILE.mod [args]   runs FILE.mod
+//   a bundled executable               runs its own module; all arguments are the program's
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "gx/messagebox.h"
+#include "startup/linker.h"
+#include "startup/runtime.h"
+#include "tools/bundle.h"
+#include "startup/process.h"
+
+using namespace vantor;
+
+namespace {
+
+std::string selfPath() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+bool readFile(const char* path, std::vector<uint8_t>& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
+int vantor::vantorMain(int argc, char** argv) {
+    // The instance handle: where this executable is loaded.
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&selfPath), &info);
+
+    RuntimeInterface* runtime = runtimeGetRuntime();
+    runtime->startup(info.dli_fbase);
+
+    std::vector<uint8_t> image;
+    bool debug = false;
+    int first = 1;  // first argument given to the program
+    bool found = readAppendedModule(selfPath(), image);
+    if (found) {
+        const char* d = std::getenv("VANTOR_DEBUG");
+        debug = d && *d && std::strcmp(d, "0") != 0;
+    } else {
+        if (first < argc && std::strcmp(argv[first], "--debug") == 0) {
+            debug = true;
+            ++first;
+        }
+        if (first < argc) found = readFile(argv[first++], image);
+    }
+
+    LinkResult link = linkModule(*runtime, found ? image.data() : nullptr, image.size());
+    if (!link.ok) {
+        messageBox(nullptr, link.message.c_str());
+        std::exit(link.exitCode);
+    }
+
+    std::vector<const char*> args{argv[0]};
+    for (int i = first; i < argc; ++i) args.push_back(argv[i]);
+    std::string commandLine = joinArguments(static_cast<int>(args.size()), args.data());
+    std::string arguments = splitCommandLine(commandLine);
+
+    runtime->execute(link.entry, arguments.c_str(), debug ? &stderrDebugger() : nullptr);
+    runtime->shutdown();
+    return 0;
+}

@@ -1,0 +1,65 @@
+// RuntimeInterface: the ten operations through which a host (the process entry
+// or a development environment) drives the runtime.
+#include "cpu/arena.h"
+#include "gx/gxruntime.h"
+#include "startup/registry.h"
+#include "startup/runtime.h"
+
+namespace vantor {
+
+void executeProgram(uint32_t entry, const char* commandLine, Debugger* debugger);
+void setRuntimeInstance(void* instance);
+
+int RuntimeInterface::version() { return 0x100C7; }
+
+const char* RuntimeInterface::nextSymbol() {
+    Registry& reg = Registry::get();
+    if (!enumerating_) {
+        if (reg.empty()) reg.fill();
+        enumerating_ = true;
+        last_ = nullptr;
+    }
+    const auto& entries = reg.entries();
+    auto it = last_ ? entries.upper_bound(last_) : entries.begin();
+    if (it == entries.end()) {
+        reg.clear();
+        enumerating_ = false;
+        last_ = nullptr;
+        return nullptr;
+    }
+    last_ = it->first;
+    return last_;
+}
+
+int RuntimeInterface::symbolValue(const char* declaration) { return Registry::get().value(declaration); }
+
+void RuntimeInterface::startup(void* instance) { setRuntimeInstance(instance); }
+
+void RuntimeInterface::shutdown() { Registry::get().clear(); }
+
+void RuntimeInterface::requestStop() {
+    if (gxRuntime::current()) gxRuntime::postSuspendRequest();
+}
+void RuntimeInterface::requestResume() {
+    if (gxRuntime::current()) gxRuntime::postResumeRequest();
+}
+void RuntimeInterface::requestEnd() {
+    if (gxRuntime::current()) gxRuntime::postEndRequest();
+}
+
+void RuntimeInterface::memoryReport(std::ostream&) {}
+
+void RuntimeInterface::execute(uint32_t entry, const char* commandLine, Debugger* debugger) {
+    executeProgram(entry, commandLine, debugger);
+}
+
+RuntimeInterface* runtimeGetRuntime() {
+    static RuntimeInterface* rt = [] {
+        // Exhausting the program's arena ends the run like any other error.
+        Arena::setExhaustedHandler([] { raiseError("Out of memory"); });
+        return new RuntimeInterface;
+    }();
+    return rt;
+}
+
+}  // namespace vantor

@@ -1,0 +1,19 @@
+// Runs a program for end-to-end tests and collects its exit code and output.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vantor::test {
+
+struct ProcessResult {
+    int exitCode = -1;  // -1: killed by a signal or timed out
+    std::string out, err;
+    bool timedOut = false;
+};
+
+// Runs argv[0] with the given arguments; `env` entries ("NAME=value") are added
+// to this process's environment. Kills the program after `timeoutMs`.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                         int timeoutMs = 20000);
+
+}  // namespace vantor::test

@@ -1,0 +1,197 @@
+// End-to-end runs of real modules through the runtime executable: how programs
+// end, what the call boundary preserves, timers, and what the linker refuses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/process.h"
+#include "tools/raw_module.h"
+
+using vantor::test::ProcessResult;
+using vantor::test::runProcess;
+
+namespace {
+
+std::string modulePath(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
+
+ProcessResult runModule(const std::string& exe, const std::string& mod, std::vector<std::string> args = {},
+                        bool debug = true) {
+    std::vector<std::string> argv{exe};
+    if (debug) argv.push_back("--debug");
+    argv.push_back(mod);
+    for (auto& a : args) argv.push_back(a);
+    return runProcess(argv);
+}
+
+bool has(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+std::string writeRaw(const std::string& name, const std::string& text) {
+    std::string path = ::testing::TempDir() + "/" + name + ".mod";
+    auto bytes = vantor::buildRawModule(text);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+struct Ending {
+    const char* module;
+    const char* message;  // null: a quiet end
+};
+
+TEST(ProgramEnding, FaultsAndErrorsEndWithTheirMessage) {
+    const Ending cases[] = {
+        {"fault_divide", "Integer divide by zero"},
+        {"fault_null", "Memory access violation"},
+        {"fault_opcode", "Illegal instruction"},
+        {"fault_recursion", "Stack overflow!"},
+        {"fault_badtimer", "Timer does not exist"},
+        {"fault_end", nullptr},
+    };
+    for (const Ending& c : cases) {
+        SCOPED_TRACE(c.module);
+        ProcessResult r = runModule(VANTOR_BIN, modulePath(c.module));
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(has(r.err, "before")) << r.err;
+        EXPECT_FALSE(has(r.err, "after")) << r.err;
+        EXPECT_FALSE(has(r.err, "Program has ended")) << r.err;
+        if (c.message) EXPECT_TRUE(has(r.err, c.message)) << r.err;
+    }
+}
+
+TEST(ProgramEnding, BuiltinDebuggerShowsOnlyErrorsInAnErrorBox) {
+    ProcessResult r = runModule(VANTOR_BIN, modulePath("fault_divide"), {}, false);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "Error!: Integer divide by zero\n");
+
+    r = runModule(VANTOR_BIN, modulePath("fault_end"), {}, false);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+
+    // A normal return says "Program has ended" only to a host debugger.
+    r = runModule(VANTOR_BIN, modulePath("cpuid"), {}, false);
+    EXPECT_EQ(r.err, "");
+    r = runModule(VANTOR_BIN, modulePath("cpuid"));
+    EXPECT_TRUE(has(r.err, "cpuid ran")) << r.err;
+    EXPECT_TRUE(has(r.err, "Program has ended")) << r.err;
+}
+
+TEST(ProgramEnding, RuntimeErrorKeepsTheFirst255BytesAndAlwaysShowsABox) {
+    ProcessResult r = runModule(VANTOR_BIN, modulePath("fault_longerror"), {}, false);
+    std::string expected;
+    for (int i = 0; i < 255; i++) expected += static_cast<char>('a' + i % 26);
+    EXPECT_EQ(r.err, "Error!: " + expected + "\n");
+
+    r = runModule(VANTOR_BIN, modulePath("fault_emptyerror"), {}, false);
+    EXPECT_EQ(r.err, "Error!: \n");
+}
+
+TEST(CallBoundary, RegistersStackFloatsRoundingEnvironment) {
+    ProcessResult r = runModule(VANTOR_TESTHOST_BIN, modulePath("abi"), {"-x", "y z"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(has(r.err, "fails 0")) << r.err;
+    EXPECT_TRUE(has(r.err, "round 2.6 3")) << r.err;
+    EXPECT_TRUE(has(r.err, "round 2.5 2")) << r.err;
+    EXPECT_TRUE(has(r.err, "round 3.5 4")) << r.err;
+    EXPECT_TRUE(has(r.err, "round -2.6 -3")) << r.err;
+    EXPECT_TRUE(has(r.err, "-x \"y z\"")) << r.err;
+    EXPECT_TRUE(has(r.err, "set by module")) << r.err;
+    // Every string the program made and every argument it passed was released.
+    EXPECT_TRUE(has(r.err, "Active strings :0")) << r.err;
+    EXPECT_TRUE(has(r.err, "Program has ended")) << r.err;
+}
+
+TEST(CallBoundary, FaultsAndErrorsInsideNativeCommandsEndTheRun) {
+    const Ending cases[] = {
+        {"abi_native_null", "Memory access violation"},
+        {"abi_native_divide", "Integer divide by zero"},
+        {"abi_native_deep", "Deep error"},
+        {"abi_native_ill", "Illegal instruction"},
+    };
+    for (const Ending& c : cases) {
+        SCOPED_TRACE(c.module);
+        ProcessResult r = runModule(VANTOR_TESTHOST_BIN, modulePath(c.module));
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(has(r.err, "fails 0")) << r.err;
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        EXPECT_FALSE(has(r.err, "survived")) << r.err;
+        EXPECT_FALSE(has(r.err, "Program has ended")) << r.err;
+    }
+}
+
+TEST(Timers, SixtyHertzCountsPeriodsBetweenWaits) {
+    ProcessResult r = runModule(VANTOR_BIN, modulePath("timer"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto value = [&](const std::string& label) {
+        size_t p = r.err.find(label);
+        return p == std::string::npos ? -1 : std::stoi(r.err.substr(p + label.size()));
+    };
+    // 100 ms of other work at a 16 ms period: about 6 ticks (a loaded machine may see more).
+    EXPECT_GE(value("ticks "), 5) << r.err;
+    EXPECT_LE(value("ticks "), 12) << r.err;
+    // Thirty waits: about half a second.
+    EXPECT_GE(value("thirty waits "), 440) << r.err;
+    EXPECT_LE(value("thirty waits "), 1500) << r.err;
+}
+
+// ---- the linker, through modules written byte by byte ----
+
+struct LinkCase {
+    const char* name;
+    const char* text;
+    int exitCode;
+    const char* stderrText;  // exact standard error (headless box, no caption)
+};
+
+TEST(Linker, StartUpOutcomes) {
+    const LinkCase cases[] = {
+        {"zero_counts_runs_byte_0", "code 0f 0b c3\n", 0, "Error!: Illegal instruction\n"},
+        {"zero_counts_returns", "code c3\n", 0, ""},
+        {"symbol_at_last_byte", "code c3 90\nsym last 1\n", 0, ""},
+        {"symbol_at_code_size", "code c3 90\nsym past 2\n", 255, "Unable to run Vantor Basic module\n"},
+        {"symbol_negative", "code c3 90\nsym neg -1\n", 255, "Unable to run Vantor Basic module\n"},
+        {"code_size_lies", "code c3\ncodesize 100\n", 255, "Unable to run Vantor Basic module\n"},
+        {"negative_code_size", "code c3\ncodesize -5\n", 255, "Unable to run Vantor Basic module\n"},
+        {"truncated_in_name", "code c3\nsym some_long_name 0\ntruncate 16\n", 255,
+         "Unable to run Vantor Basic module\n"},
+        {"counts_past_end", "code c3\nsymcount 1000\n", 255, "Unable to run Vantor Basic module\n"},
+        {"fixup_field_outside_block", "code c3 90 90 90 90 90\nsym x 0\nabs x 3\n", 255,
+         "Unable to run Vantor Basic module\n"},
+        {"fixup_field_negative", "code c3 90 90 90\nsym x 0\nrel x -4\n", 255, "Unable to run Vantor Basic module\n"},
+        {"missing_symbol", "code e8 fc ff ff ff c3\nrel _fnosuchcommand 1\n", 0, "Can't find symbol: _fnosuchcommand\n"},
+        {"names_are_case_sensitive", "code e8 fc ff ff ff c3\nrel _fEnd 1\n", 0, "Can't find symbol: _fEnd\n"},
+        {"empty_image", "truncate 0\n", 255, "Unable to run Vantor Basic module\n"},
+        // call _fend; ud2: the runtime's End ends quietly before the ud2.
+        {"runtime_command_called", "code e8 fc ff ff ff 0f 0b\nrel _fend 1\n", 0, ""},
+        // The module's own _fend (a ret) hides the command: the ud2 after the call runs.
+        {"module_definition_hides_command", "code e8 fc ff ff ff 0f 0b c3\nsym _fend 7\nrel _fend 1\n", 0,
+         "Error!: Illegal instruction\n"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = writeRaw(c.name, c.text);
+        ProcessResult r = runModule(VANTOR_BIN, path, {}, false);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.err, c.stderrText);
+    }
+}
+
+TEST(Linker, MissingModuleFileCannotRun) {
+    ProcessResult r = runProcess({VANTOR_BIN, "/nonexistent/program.mod"});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.err, "Unable to run Vantor Basic module\n");
+}
+
+TEST(Bundle, AppendedModuleRunsWithAllArgumentsForTheProgram) {
+    std::string exe = ::testing::TempDir() + "/bundled_abi";
+    ProcessResult b = runProcess({VANTOR_BUNDLE_BIN, VANTOR_TESTHOST_BIN, modulePath("abi"), exe});
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    ProcessResult r = runProcess({exe, "--debug", "one"}, {"VANTOR_DEBUG=1"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(has(r.err, "--debug one")) << r.err;
+    EXPECT_TRUE(has(r.err, "fails 0")) << r.err;
+}
+
+}  // namespace

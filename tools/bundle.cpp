@@ -1,0 +1,71 @@
+// Appending a module to a runtime executable, and finding it again at start-up.
+#include "tools/bundle.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace vantor {
+
+namespace {
+
+std::vector<char> readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::runtime_error(path + ": read error");
+    return bytes;
+}
+
+}  // namespace
+
+void bundleExecutable(const std::string& runtimeExe, const std::string& modulePath, const std::string& outExe) {
+    std::vector<char> runtime = readWhole(runtimeExe);
+    std::vector<char> module = readWhole(modulePath);
+    if (module.size() > 0xffffffffu) throw std::runtime_error(modulePath + ": module too large");
+
+    char trailer[kBundleTrailerSize];
+    uint32_t size = static_cast<uint32_t>(module.size());
+    for (int i = 0; i < 4; ++i) trailer[i] = static_cast<char>(size >> (8 * i));
+    std::memcpy(trailer + 4, kBundleMagic, 8);
+
+    std::ofstream out(outExe, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error(outExe + ": cannot create: " + std::strerror(errno));
+    out.write(runtime.data(), static_cast<std::streamsize>(runtime.size()));
+    out.write(module.data(), static_cast<std::streamsize>(module.size()));
+    out.write(trailer, sizeof trailer);
+    out.close();
+    if (!out) throw std::runtime_error(outExe + ": write error");
+    if (::chmod(outExe.c_str(), 0755) != 0)
+        throw std::runtime_error(outExe + ": cannot make executable: " + std::strerror(errno));
+}
+
+bool readAppendedModule(const std::string& exePath, std::vector<uint8_t>& out) {
+    out.clear();
+    std::ifstream in(exePath, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    std::streamoff fileSize = in.tellg();
+    if (fileSize < static_cast<std::streamoff>(kBundleTrailerSize)) return false;
+
+    unsigned char trailer[kBundleTrailerSize];
+    in.seekg(fileSize - static_cast<std::streamoff>(kBundleTrailerSize));
+    if (!in.read(reinterpret_cast<char*>(trailer), sizeof trailer)) return false;
+    if (std::memcmp(trailer + 4, kBundleMagic, 8) != 0) return false;
+
+    uint32_t size = 0;
+    for (int i = 0; i < 4; ++i) size |= uint32_t(trailer[i]) << (8 * i);
+    std::streamoff available = fileSize - static_cast<std::streamoff>(kBundleTrailerSize);
+    if (size == 0 || size > available) return false;
+
+    std::vector<uint8_t> module(size);
+    in.seekg(available - size);
+    if (!in.read(reinterpret_cast<char*>(module.data()), size)) return false;
+    out = std::move(module);
+    return true;
+}
+
+}  // namespace vantor
