@@ -1,7 +1,7 @@
 // A runtime executable with probe commands added, for tests of the call
 // boundary: typed arguments in order, a float result, and faults and errors
 // raised inside native commands.
-#include <csignal>
+#include <cstdint>
 #include <stdexcept>
 
 #include "startup/errors.h"
@@ -16,22 +16,21 @@ float TestTwice(float x) { return x * 2.0f; }
 int TestSum(int a, int b, int c) { return a * 100 + b * 10 + c; }
 
 // Several native frames deep, so unwinding crosses real C++ frames.
+void deepError(int depth);
+void (*volatile g_deeper)(int) = &deepError;
 [[gnu::noinline]] void deepError(int depth) {
     std::string keep = "frame " + std::to_string(depth);
-    if (depth > 0) {
-        deepError(depth - 1);
-        return;
-    }
-    raiseError("Deep error");
+    if (depth == 0) raiseError("Deep error");
+    g_deeper(depth - 1);
 }
 
+// Real hardware faults, made in assembly so no compiler check steps in first.
 void TestNativeFault(int kind) {
-    volatile int zero = 0;
     switch (kind) {
-        case 1: *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(zero)) = 1; break;
-        case 2: zero = 10 / zero; break;
+        case 1: __asm__ volatile("movl $1, (%0)" : : "r"(static_cast<uintptr_t>(0)) : "memory"); break;
+        case 2: __asm__ volatile("xorl %%edx, %%edx\n\tmovl $10, %%eax\n\tdivl %0" : : "r"(0) : "eax", "edx"); break;
         case 3: deepError(8); break;
-        case 4: std::raise(SIGILL); break;
+        case 4: __asm__ volatile("ud2"); break;
         default: break;
     }
 }

@@ -26,6 +26,12 @@ std::string hex(uint64_t v) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+bool isThreadLocalRelocation(uint32_t type) {
+    return (type >= R_386_TLS_TPOFF && type <= R_386_TLS_LDM) ||
+           (type >= R_386_TLS_GD_32 && type <= R_386_TLS_TPOFF32) ||
+           (type >= R_386_TLS_GOTDESC && type <= R_386_TLS_DESC);
+}
+
 std::string relocationTypeName(uint32_t type) {
     static const std::map<uint32_t, const char*> names = {
         {R_386_NONE, "R_386_NONE"},         {R_386_32, "R_386_32"},
@@ -40,7 +46,7 @@ std::string relocationTypeName(uint32_t type) {
     };
     auto it = names.find(type);
     if (it != names.end()) return it->second;
-    if (type >= R_386_TLS_TPOFF && type <= R_386_TLS_DESC) return "thread-local R_386 type " + std::to_string(type);
+    if (isThreadLocalRelocation(type)) return "thread-local R_386 type " + std::to_string(type);
     return "R_386 type " + std::to_string(type);
 }
 
@@ -53,9 +59,7 @@ std::string relocationHint(uint32_t type) {
         case R_386_16: case R_386_PC16: case R_386_8: case R_386_PC8:
             return "; only 32-bit address fields can be fixed up";
         default:
-            if (type >= R_386_TLS_TPOFF && type <= R_386_TLS_DESC)
-                return "; thread-local storage is not supported in modules";
-            return "";
+            return isThreadLocalRelocation(type) ? "; thread-local storage is not supported in modules" : "";
     }
 }
 

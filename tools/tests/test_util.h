@@ -2,7 +2,6 @@
 // compiling fixtures with the 32-bit compiler, and a loader that applies a
 // module's fixups the way the runtime does.
 #pragma once
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
