@@ -5,4 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-exec build/vantor-demo "$@"
+# The demo speaks through the debugger log, so attach the standard-error debugger.
+VANTOR_DEBUG=1 exec build/vantor-demo "$@"
