@@ -2,7 +2,7 @@
    reports where it runs, ticks a 60 Hz timer for a few seconds and ends. */
 #include "vantor.h"
 
-static kzStr* s(const char* text) { return (kzStr*)_kzStrConst((unsigned int)text); }
+static kzStr* s(const char* text) { return _kzStrConst(text); }
 
 static void say(const char* text) { DebugLog(s(text)); }
 

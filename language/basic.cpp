@@ -1,8 +1,9 @@
-// The basic module: the language helpers' home. It owns the string pool for a
-// run and reports the live counters with RuntimeStats.
+// The basic module: the home of the language helpers. It owns the string pool
+// and the object tables for a run and reports the live counters with RuntimeStats.
+#include "language/basic.h"
+
 #include <string>
 
-#include "cpu/arena.h"
 #include "gx/gxruntime.h"
 #include "language/kzstr.h"
 #include "startup/modules.h"
@@ -16,28 +17,29 @@ void RuntimeStats() {
     gxRuntime* rt = gxRuntime::current();
     if (!rt) return;
     rt->debugLog(("Active strings :" + std::to_string(strpool::liveCount())).c_str());
-    rt->debugLog("Active objects :0");
-    rt->debugLog("Unreleased objs:0");
+    rt->debugLog(("Active objects :" + std::to_string(activeObjects())).c_str());
+    rt->debugLog(("Unreleased objs:" + std::to_string(unreleasedObjects())).c_str());
 }
-
-// A string literal evaluated by compiled code: a new value with the bytes up to the NUL.
-uint32_t kzStrConst(uint32_t text) { return kzStr::create(std::string_view(static_cast<const char*>(Arena::ptr(text))))->handle(); }
-
-void kzStrRelease(uint32_t s) { kzStr::release(kzStr::fromHandle(s)); }
 
 }  // namespace
 
 void basic_link() {
-    registerRaw("_kzStrConst", &kzStrConst);
-    registerRaw("_kzStrRelease", &kzStrRelease);
+    stringHelpersLink();
+    arithmeticHelpersLink();
+    objectHelpersLink();
+    arrayHelpersLink();
     registerCommand("RuntimeStats", &RuntimeStats);
 }
 
 bool basic_create() {
     strpool::reset();
+    objectsReset();
     return true;
 }
 
-void basic_destroy() { strpool::releaseAll(); }
+void basic_destroy() {
+    objectsShutdown();
+    strpool::releaseAll();
+}
 
 }  // namespace vantor

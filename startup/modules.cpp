@@ -37,8 +37,6 @@ void setCommandModulesForTest(const std::vector<CommandModule>* modules) { g_ove
     bool m##_create() { return true; } \
     void m##_destroy() {}
 
-VANTOR_EMPTY_MODULE(math)
-VANTOR_EMPTY_MODULE(string)
 VANTOR_EMPTY_MODULE(stream)
 VANTOR_EMPTY_MODULE(sockets)
 VANTOR_EMPTY_MODULE(filesystem)
@@ -48,7 +46,6 @@ VANTOR_EMPTY_MODULE(input)
 VANTOR_EMPTY_MODULE(audio)
 VANTOR_EMPTY_MODULE(multiplay)
 VANTOR_EMPTY_MODULE(vantor3d)
-VANTOR_EMPTY_MODULE(userlibs)
 
 #undef VANTOR_EMPTY_MODULE
 

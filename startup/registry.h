@@ -4,6 +4,7 @@
 // argument count would make the stub pop the wrong number of bytes.
 #pragma once
 #include <bit>
+#include <initializer_list>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -210,6 +211,15 @@ void registerRaw(const char* decl, R (*fn)(A...)) {
     Registry& r = Registry::get();
     r.setHelperTypes(decl, Ad::ctypes());
     r.add(decl, r.stubFor(decl, &Ad::thunk, reinterpret_cast<const void*>(fn), Ad::argc, Ad::floatResult));
+}
+
+// The same, naming the C types that the generated module header shows (result
+// first, then each argument), e.g. {"kzStr*", "kzStr*", "kzStr*"}.
+template <class R, class... A>
+void registerRaw(const char* decl, R (*fn)(A...), std::initializer_list<const char*> ctypes) {
+    if (ctypes.size() != sizeof...(A) + 1) throw std::invalid_argument(std::string("C types do not fit ") + decl);
+    registerRaw(decl, fn);
+    Registry::get().setHelperTypes(decl, std::vector<std::string>(ctypes.begin(), ctypes.end()));
 }
 
 // Registers a data entry: the value is the address of a static record.

@@ -88,7 +88,7 @@ void __MAIN(void) {
     /* The command line the program was started with. */
     DebugLog(CommandLine());
 
-    _kzStrRelease((unsigned int)GetEnv(str("VANTOR_UNSET_VARIABLE")));
+    _kzStrRelease(GetEnv(str("VANTOR_UNSET_VARIABLE")));
     SetEnv(str("VANTOR_PROBE"), str("set by module"));
     DebugLog(GetEnv(str("VANTOR_PROBE")));
     DebugLog(GetEnv(str("VANTOR_UNSET_VARIABLE")));

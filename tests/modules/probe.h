@@ -3,7 +3,7 @@
 #define PROBE_H
 #include "vantor.h"
 
-static void logText(const char* text) { DebugLog(_kzStrConst((unsigned int)text)); }
+static void logText(const char* text) { DebugLog(_kzStrConst(text)); }
 
 static void logInt(const char* label, int v) {
     char buf[64];
@@ -19,6 +19,6 @@ static void logInt(const char* label, int v) {
     logText(buf);
 }
 
-static kzStr* str(const char* text) { return (kzStr*)_kzStrConst((unsigned int)text); }
+static kzStr* str(const char* text) { return _kzStrConst(text); }
 
 #endif

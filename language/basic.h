@@ -1,0 +1,25 @@
+// The basic module's parts: each part registers its internal helpers from
+// basic_link and keeps its own state for a run.
+#pragma once
+#include <cstdint>
+
+namespace vantor {
+
+// String helpers (_kzStr...): string values and their conversions.
+void stringHelpersLink();
+// Arithmetic helpers (_kzAbs, _kzMod, _kzFPow, ...).
+void arithmeticHelpersLink();
+// Typed-object helpers (_kzObj..., _kzNullObjEx, the four primitive type records).
+void objectHelpersLink();
+void objectsReset();         // basic_create: empty handle tables and counters
+void objectsShutdown();      // basic_destroy
+int activeObjects();         // "Active objects :"
+int unreleasedObjects();     // "Unreleased objs:"
+// Array, vector and data-statement helpers.
+void arrayHelpersLink();
+
+// C-string conversions for user-library calls (registered by the user-library module).
+uint32_t kzStrToCStr(uint32_t str);
+uint32_t kzCStrToStr(uint32_t cstr);
+
+}  // namespace vantor
