@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "cpu/arena.h"
@@ -32,6 +33,7 @@ struct Stub {
 thread_local sigjmp_buf* t_faultJump = nullptr;
 volatile sig_atomic_t t_faultSignal = 0;
 struct sigaction g_oldSegv, g_oldBus, g_oldFpe, g_oldIll;
+Cpu::ErrorRaiser g_raiser = nullptr;
 bool g_handlerInstalled = false;
 std::vector<char> g_altStack;
 
@@ -81,6 +83,12 @@ struct Cpu::Impl {
     uint32_t faultAddress = 0;
 
     static bool onCpuid(uc_engine* uc, void* user);
+    void holdException(uc_engine* uc, const kzEx& ex) {
+        owner->pendingHasMessage_ = ex.message != nullptr;
+        owner->pendingMessage_ = ex.message ? ex.message : "";
+        stop = CpuStop::Exception;
+        uc_emu_stop(uc);
+    }
     static void onInterrupt(uc_engine* uc, uint32_t intno, void* user);
     static bool onUnmapped(uc_engine* uc, uc_mem_type type, uint64_t address, int size, int64_t value, void* user);
     void emitStubArea();
@@ -101,14 +109,28 @@ bool Cpu::Impl::onCpuid(uc_engine* uc, void* user) {
     sigjmp_buf* outer = t_faultJump;
     if (sigsetjmp(jump, 0) == 0) {
         t_faultJump = &jump;
+        // No C++ exception may cross the emulator's frames: kzEx stops the run,
+        // and anything else is raised as a runtime error first.
+        const char* failure = nullptr;
         try {
             s.thunk(s.fn, frame);
         } catch (const kzEx& ex) {
             t_faultJump = outer;
-            self->owner->pendingHasMessage_ = ex.message != nullptr;
-            self->owner->pendingMessage_ = ex.message ? ex.message : "";
-            self->stop = CpuStop::Exception;
-            uc_emu_stop(uc);
+            self->holdException(uc, ex);
+            return true;
+        } catch (const std::bad_alloc&) {
+            failure = "Out of memory";
+        } catch (...) {
+            failure = "Unknown runtime exception";
+        }
+        if (failure) {
+            t_faultJump = outer;
+            try {
+                if (g_raiser) g_raiser(failure);
+                throw kzEx{failure};
+            } catch (const kzEx& ex) {
+                self->holdException(uc, ex);
+            }
             return true;
         }
         t_faultJump = outer;
@@ -153,6 +175,8 @@ bool Cpu::Impl::onUnmapped(uc_engine* uc, uc_mem_type, uint64_t address, int, in
     self->faultAddress = static_cast<uint32_t>(address);
     return false;
 }
+
+void Cpu::setErrorRaiser(ErrorRaiser raiser) { g_raiser = raiser; }
 
 Cpu& Cpu::get() {
     static Cpu cpu;

@@ -58,6 +58,12 @@ public:
     static void installNativeFaultHandler();
     static void removeNativeFaultHandler();
 
+    // How a failure that is not kzEx (out of memory, a stray C++ exception in a
+    // command) is raised as a runtime error: a function that reports the text
+    // and throws kzEx.
+    using ErrorRaiser = void (*)(const char* message);
+    static void setErrorRaiser(ErrorRaiser raiser);
+
     // Registers read for tests of the call boundary.
     uint32_t readReg(int ucReg) const;
 

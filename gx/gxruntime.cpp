@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "gx/filesystem.h"
 #include "gx/gxtimer.h"
 #include "gx/messagebox.h"
 #include "gx/path.h"
@@ -151,8 +152,11 @@ gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* d
 }
 
 gxRuntime::~gxRuntime() {
+    for (auto& [name, lib] : libraries_) dlclose(lib.handle);
+    libraries_.clear();
     std::vector<gxTimer*> timers(timers_.live().begin(), timers_.live().end());
     for (gxTimer* t : timers) freeTimer(t);
+    closeFileSystem(fileSystem_);
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -361,6 +365,41 @@ void gxRuntime::freeTimer(gxTimer* timer) {
 }
 
 int gxRuntime::waitTimer(gxTimer* timer) { return timer->wait(); }
+
+gxFileSystem* gxRuntime::openFileSystem() {
+    if (fileSystem_) return nullptr;
+    fileSystem_ = new gxFileSystem;
+    return fileSystem_;
+}
+
+void gxRuntime::closeFileSystem(gxFileSystem* fs) {
+    if (!fs || fs != fileSystem_) return;
+    delete fileSystem_;
+    fileSystem_ = nullptr;
+}
+
+// A library named with a folder, or present in the current folder, is opened
+// from there; a bare name that is not here goes to the system's search.
+int gxRuntime::callDll(const std::string& library, const std::string& function, void* in, int inSize, void* out,
+                       int outSize) {
+    auto lib = libraries_.find(library);
+    if (lib == libraries_.end()) {
+        std::string path = translatePath(library);
+        struct stat st;
+        if (path.find('/') == std::string::npos && stat(path.c_str(), &st) == 0) path = "./" + path;
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return 0;
+        lib = libraries_.emplace(library, Library{handle, {}}).first;
+    }
+    auto fn = lib->second.functions.find(function);
+    if (fn == lib->second.functions.end()) {
+        void* address = dlsym(lib->second.handle, function.c_str());
+        if (!address) return 0;
+        fn = lib->second.functions.emplace(function, address).first;
+    }
+    using Entry = int (*)(void*, int, void*, int);
+    return reinterpret_cast<Entry>(fn->second)(in, inSize, out, outSize);
+}
 
 void gxRuntime::debugLog(const char* text) {
     if (debugger_) debugger_->onLog(text);

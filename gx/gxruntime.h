@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "startup/handles.h"
@@ -15,6 +16,7 @@ union SDL_Event;
 namespace vantor {
 
 class Debugger;
+class gxFileSystem;
 class gxTimer;
 
 class gxRuntime {
@@ -49,6 +51,16 @@ public:
     int waitTimer(gxTimer* timer);
     HandleSet<gxTimer>& timers() { return timers_; }
 
+    // The one file-system object; null when it exists already.
+    gxFileSystem* openFileSystem();
+    void closeFileSystem(gxFileSystem* fs);
+
+    // Calls `function` of the native shared library `library` with the four
+    // values of CallDLL; 0 when either cannot be found. Libraries stay loaded
+    // until the runtime closes.
+    int callDll(const std::string& library, const std::string& function, void* in, int inSize, void* out,
+                int outSize);
+
     void debugLog(const char* text);
     void reportError(const char* text);
     void reportInfo(const char* text);
@@ -82,6 +94,12 @@ private:
     bool running_ = true;
     bool autoSuspend_ = false;
     HandleSet<gxTimer> timers_{"Timer does not exist"};
+    gxFileSystem* fileSystem_ = nullptr;
+    struct Library {
+        void* handle;
+        std::map<std::string, void*> functions;
+    };
+    std::map<std::string, Library> libraries_;
 };
 
 // Milliseconds since system start, wrapping at 32 bits.

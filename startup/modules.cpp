@@ -37,10 +37,7 @@ void setCommandModulesForTest(const std::vector<CommandModule>* modules) { g_ove
     bool m##_create() { return true; } \
     void m##_destroy() {}
 
-VANTOR_EMPTY_MODULE(stream)
 VANTOR_EMPTY_MODULE(sockets)
-VANTOR_EMPTY_MODULE(filesystem)
-VANTOR_EMPTY_MODULE(bank)
 VANTOR_EMPTY_MODULE(graphics)
 VANTOR_EMPTY_MODULE(input)
 VANTOR_EMPTY_MODULE(audio)

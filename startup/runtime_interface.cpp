@@ -1,6 +1,7 @@
 // RuntimeInterface: the ten operations through which a host (the process entry
 // or a development environment) drives the runtime.
 #include "cpu/arena.h"
+#include "cpu/cpu.h"
 #include "gx/gxruntime.h"
 #include "startup/registry.h"
 #include "startup/runtime.h"
@@ -57,6 +58,7 @@ RuntimeInterface* runtimeGetRuntime() {
     static RuntimeInterface* rt = [] {
         // Exhausting the program's arena ends the run like any other error.
         Arena::setExhaustedHandler([] { raiseError("Out of memory"); });
+        Cpu::setErrorRaiser(&raiseError);
         return new RuntimeInterface;
     }();
     return rt;

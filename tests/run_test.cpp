@@ -109,6 +109,8 @@ TEST(CallBoundary, FaultsAndErrorsInsideNativeCommandsEndTheRun) {
         {"abi_native_divide", "Integer divide by zero"},
         {"abi_native_deep", "Deep error"},
         {"abi_native_ill", "Illegal instruction"},
+        {"abi_native_alloc", "Out of memory"},
+        {"abi_native_throw", "Unknown runtime exception"},
     };
     for (const Ending& c : cases) {
         SCOPED_TRACE(c.module);

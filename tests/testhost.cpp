@@ -2,6 +2,7 @@
 // boundary: typed arguments in order, a float result, and faults and errors
 // raised inside native commands.
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 
 #include "startup/errors.h"
@@ -31,6 +32,8 @@ void TestNativeFault(int kind) {
         case 2: __asm__ volatile("xorl %%edx, %%edx\n\tmovl $10, %%eax\n\tdivl %0" : : "r"(0) : "eax", "edx"); break;
         case 3: deepError(8); break;
         case 4: __asm__ volatile("ud2"); break;
+        case 5: throw std::bad_alloc();
+        case 6: throw std::runtime_error("a library threw");
         default: break;
     }
 }

@@ -43,6 +43,14 @@ std::vector<std::string> paramNames(const char* decl) {
         ++p;  // sigil
         std::string n;
         while (*p && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')) n += *p++;
+        // A parameter named like a C keyword ("int", "float", "short") gets a trailing underscore.
+        static const char* const keywords[] = {"auto", "break", "case", "char", "const", "continue", "default",
+                                                "do", "double", "else", "enum", "extern", "float", "for", "goto",
+                                                "if", "inline", "int", "long", "register", "restrict", "return",
+                                                "short", "signed", "sizeof", "static", "struct", "switch",
+                                                "typedef", "union", "unsigned", "void", "volatile", "while"};
+        for (const char* k : keywords)
+            if (n == k) n += '_';
         names.push_back(n);
         if (*p == '=') {
             ++p;

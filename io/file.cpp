@@ -1,0 +1,186 @@
+// The filesystem module: file streams and the file and directory commands.
+// Handles that guard memory (CloseFile, NextFile) are checked in every mode;
+// FilePos and SeekFile give -1 for a handle that is not an open file.
+#include "io/file.h"
+
+#include <cstring>
+#include <vector>
+
+#include "gx/filesystem.h"
+#include "gx/gxruntime.h"
+#include "gx/path.h"
+#include "startup/modules.h"
+#include "startup/registry.h"
+
+namespace vantor {
+
+FileStream* FileStream::open(const std::string& path, const char* mode) {
+    FILE* f = std::fopen(translatePath(path).c_str(), mode);
+    if (!f) return nullptr;
+    return Arena::get().create<FileStream>(f, mode[0] == 'r');
+}
+
+FileStream::~FileStream() {
+    if (file_) std::fclose(file_);
+}
+
+int FileStream::read(char* buffer, int n) {
+    if (n <= 0 || !readable_) return 0;
+    return static_cast<int>(fread_unlocked(buffer, 1, static_cast<size_t>(n), file_));
+}
+
+int FileStream::write(const char* buffer, int n) {
+    if (n <= 0) return 0;
+    return static_cast<int>(fwrite_unlocked(buffer, 1, static_cast<size_t>(n), file_));
+}
+
+// Bytes read ahead into the stdio buffer and not yet consumed.
+int FileStream::avail() {
+    if (!readable_) return 0;
+    return static_cast<int>(file_->_IO_read_end - file_->_IO_read_ptr);
+}
+
+int FileStream::eof() {
+    if (!readable_) return 1;
+    if (avail() > 0) return 0;
+    int c = getc_unlocked(file_);
+    if (c == EOF) {
+        std::clearerr(file_);
+        return 1;
+    }
+    std::ungetc(c, file_);
+    return 0;
+}
+
+// Scans the read-ahead buffer for the line feed instead of reading byte by byte.
+bool FileStream::readLine(std::string& line) {
+    if (!readable_) return false;
+    bool any = false;
+    while (true) {
+        if (file_->_IO_read_ptr >= file_->_IO_read_end) {
+            int c = getc_unlocked(file_);
+            if (c == EOF) {
+                std::clearerr(file_);
+                return any;
+            }
+            any = true;
+            if (c == '\n') return true;
+            if (c != '\r') line += static_cast<char>(c);
+            continue;
+        }
+        char* start = file_->_IO_read_ptr;
+        char* end = file_->_IO_read_end;
+        char* nl = static_cast<char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
+        char* stop = nl ? nl : end;
+        any = true;
+        for (char* p = start; p < stop;) {
+            char* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+            char* piece = cr ? cr : stop;
+            line.append(p, static_cast<size_t>(piece - p));
+            p = cr ? cr + 1 : stop;
+        }
+        file_->_IO_read_ptr = nl ? nl + 1 : end;
+        if (nl) return true;
+    }
+}
+
+int FileStream::pos() {
+    long p = std::ftell(file_);
+    return p < 0 ? -1 : static_cast<int>(p);
+}
+
+int FileStream::seek(int pos) {
+    if (std::fseek(file_, pos, SEEK_SET) != 0) return -1;
+    return this->pos();
+}
+
+namespace {
+
+gxFileSystem* g_fs = nullptr;
+HandleSet<FileStream>& files() {
+    static HandleSet<FileStream> set("File does not exist");
+    return set;
+}
+
+int openWith(const std::string& name, const char* mode) {
+    FileStream* f = FileStream::open(name, mode);
+    if (!f) return 0;
+    return static_cast<int>(files().toHandle(f));
+}
+
+int OpenFile(const std::string& name) { return openWith(name, "r+b"); }
+int ReadFile(const std::string& name) { return openWith(name, "rb"); }
+int WriteFile(const std::string& name) { return openWith(name, "wb"); }
+
+void CloseFile(int handle) {
+    FileStream* f = files().fromHandle(static_cast<uint32_t>(handle));
+    files().remove(f);
+    Arena::get().destroy(f);
+}
+
+int FilePos(int handle) {
+    FileStream* f = files().find(static_cast<uint32_t>(handle));
+    return f ? f->pos() : -1;
+}
+
+int SeekFile(int handle, int pos) {
+    FileStream* f = files().find(static_cast<uint32_t>(handle));
+    return f ? f->seek(pos) : -1;
+}
+
+int ReadDir(const std::string& name) { return static_cast<int>(Arena::addr(g_fs->openDir(name))); }
+
+void CloseDir(int handle) {
+    if (gxDir* d = g_fs->verifyDir(static_cast<uint32_t>(handle))) g_fs->closeDir(d);
+}
+
+std::string NextFile(int handle) { return g_fs->getNextFile(g_fs->dirFromHandle(static_cast<uint32_t>(handle))); }
+
+std::string CurrentDir() { return g_fs->currentDir(); }
+void ChangeDir(const std::string& dir) { g_fs->setCurrentDir(dir); }
+void CreateDir(const std::string& dir) { g_fs->createDir(dir); }
+void DeleteDir(const std::string& dir) { g_fs->deleteDir(dir); }
+int FileSize(const std::string& file) { return g_fs->fileSize(file); }
+int FileType(const std::string& file) { return g_fs->fileType(file); }
+void CopyFile(const std::string& from, const std::string& to) { g_fs->copyFile(from, to); }
+void DeleteFile(const std::string& file) { g_fs->deleteFile(file); }
+
+}  // namespace
+
+void filesystem_link() {
+    registerCommand("%OpenFile$filename", &OpenFile);
+    registerCommand("%ReadFile$filename", &ReadFile);
+    registerCommand("%WriteFile$filename", &WriteFile);
+    registerCommand("CloseFile%file_stream", &CloseFile);
+    registerCommand("%FilePos%file_stream", &FilePos);
+    registerCommand("%SeekFile%file_stream%pos", &SeekFile);
+    registerCommand("%ReadDir$dirname", &ReadDir);
+    registerCommand("CloseDir%dir", &CloseDir);
+    registerCommand("$NextFile%dir", &NextFile);
+    registerCommand("$CurrentDir", &CurrentDir);
+    registerCommand("ChangeDir$dir", &ChangeDir);
+    registerCommand("CreateDir$dir", &CreateDir);
+    registerCommand("DeleteDir$dir", &DeleteDir);
+    registerCommand("%FileSize$file", &FileSize);
+    registerCommand("%FileType$file", &FileType);
+    registerCommand("CopyFile$file$to", &CopyFile);
+    registerCommand("DeleteFile$file", &DeleteFile);
+}
+
+bool filesystem_create() {
+    gxRuntime* rt = gxRuntime::current();
+    g_fs = rt ? rt->openFileSystem() : nullptr;
+    return g_fs != nullptr;
+}
+
+void filesystem_destroy() {
+    std::vector<FileStream*> open(files().live().begin(), files().live().end());
+    for (FileStream* f : open) {
+        files().remove(f);
+        Arena::get().destroy(f);
+    }
+    if (gxRuntime* rt = gxRuntime::current()) rt->closeFileSystem(g_fs);
+    g_fs = nullptr;
+}
+
+}  // namespace vantor

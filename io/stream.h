@@ -1,0 +1,37 @@
+// kzStream: the byte stream shared by files and network connections. The
+// generic stream commands read and write every stream in one byte format
+// (little-endian integers, IEEE single floats, length-prefixed strings, CR LF
+// line ends). A stream's handle is its arena address.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "startup/handles.h"
+
+namespace vantor {
+
+class kzStream {
+public:
+    kzStream();
+    virtual ~kzStream();
+    // Copies up to n bytes; the number copied (0 at the end or on failure).
+    virtual int read(char* buffer, int n) = 0;
+    // Sends or stores the bytes; the number accepted.
+    virtual int write(const char* buffer, int n) = 0;
+    // Bytes that can be read without waiting.
+    virtual int avail() = 0;
+    // 0 while more data may come; nonzero at the end or after a failure.
+    virtual int eof() = 0;
+    // Reads up to a line feed, dropping carriage returns; false when nothing
+    // could be read. Streams with a buffer override this to scan it directly.
+    virtual bool readLine(std::string& line);
+
+    uint32_t handle() const { return Arena::addr(this); }
+    // Every stream alive in the process, for handle checks.
+    static HandleSet<kzStream>& live();
+};
+
+// The live stream behind a handle; ends the program with "Stream does not exist".
+kzStream* streamFromHandle(int handle);
+
+}  // namespace vantor

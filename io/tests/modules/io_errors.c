@@ -1,0 +1,47 @@
+/* Misused stream, file and bank commands: each ends the program with its
+   message and never touches memory outside a bank or stream. */
+#include "probe.h"
+
+void __MAIN(void) {
+    int b = CreateBank(10);
+    logText("before");
+#if SCENARIO == 1
+    Eof(12345);
+#elif SCENARIO == 2
+    int f = WriteFile(str("x.bin"));
+    CopyStream(f, f, 0);
+#elif SCENARIO == 3
+    int f = WriteFile(str("x.bin"));
+    CopyStream(f, f, 1048577);
+#elif SCENARIO == 4
+    int f = WriteFile(str("x.bin"));
+    CloseFile(f);
+    CloseFile(f);
+#elif SCENARIO == 5
+    int d = ReadDir(str("."));
+    CloseDir(d);
+    NextFile(d);
+#elif SCENARIO == 6
+    PeekByte(CreateBank(0), 0);
+#elif SCENARIO == 7
+    PeekInt(b, 7);
+#elif SCENARIO == 8
+    FreeBank(b);
+    BankSize(b);
+#elif SCENARIO == 9
+    PokeInt(b, -1, 0);
+#elif SCENARIO == 10
+    CopyBank(b, 1, b, 0, 0x7fffffff);
+#elif SCENARIO == 11
+    ReadBytes(b, 999, 0, 4);
+#elif SCENARIO == 12
+    ReadBytes(b, 999, 8, 4); /* the range is checked before the stream */
+#elif SCENARIO == 13
+    WriteInt(b, 1); /* a bank is not a stream */
+#elif SCENARIO == 14
+    logInt("pos ", FilePos(12345));
+    logInt("seek ", SeekFile(12345, 0));
+    PeekByte(b, 10);
+#endif
+    logText("after");
+}
