@@ -148,6 +148,16 @@ TEST_F(IoTest, CallDllPassesBankDataAndSizes) {
     for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
 }
 
+TEST_F(IoTest, WhatTheProgramLeftOpenIsClosedAtTheEnd) {
+    fs::create_directories(dir / "left");
+    fs::create_directories(dir / "work");
+    std::ofstream(dir / "left" / "open.txt") << "old";
+    std::vector<std::string> argv{VANTOR_BIN, "--debug", module("io_leftopen")};
+    ProcessResult r = runProcess(argv, {}, 20000, (dir / "work").string());
+    EXPECT_TRUE(has(r.err, "Program has ended")) << r.err;
+    EXPECT_EQ(get("left/open.txt"), "kept\r\n");
+}
+
 struct Misuse {
     int scenario;
     const char* message;

@@ -154,6 +154,11 @@ void __MAIN(void) {
     logInt("missing library ", CallDLL(str("no_such_library.so"), str("sum_bytes"), in, out));
     logInt("missing function ", CallDLL(str("calldll_probe.so"), str("no_such_function"), in, out));
     RuntimeStats();
+#elif SCENARIO == 9 /* left open at the end: the module closes (and flushes) it */
+    int f = WriteFile(str("..\\Left\\open.TXT"));
+    WriteLine(f, str("kept"));
+    ReadDir(str("."));
+    CreateBank(100);
 #endif
     logText("end");
 }
