@@ -1,0 +1,114 @@
+// gxCanvas: the one drawing surface. Display buffers, image frames and textures
+// are canvases. The pixels live in a CPU store in the canvas's pixel format;
+// every 2D operation runs on that store with integer algorithms, so results are
+// exact in every format. A one-bit-per-pixel collision mask follows the pixels.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "gx/pixelformat.h"
+
+namespace vantor {
+
+class gxFont;
+
+class gxCanvas {
+public:
+    enum Flags : int {
+        TexColor = 0x1,
+        TexAlpha = 0x2,
+        TexMask = 0x4,
+        TexMipmap = 0x8,
+        TexCubemap = 0x80,
+        TexVram = 0x100,
+        TexHicolor = 0x200,
+        Texture = 0x10000,
+        SystemMemory = 0x20000,
+        Argb32 = 0x40000,
+    };
+
+    gxCanvas(int width, int height, const PixelFormat& format, int flags = 0);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int depth() const { return format_.depth(); }
+    int flags() const { return flags_; }
+    const PixelFormat& format() const { return format_; }
+    int modificationCount() const { return modified_; }
+    void setModificationCount(int n) { modified_ = n; }
+
+    gxFont* font() const { return font_; }
+    void setFont(gxFont* f) { font_ = f; }
+    void setOrigin(int x, int y) { originX_ = x, originY_ = y; }
+    void getOrigin(int* x, int* y) const { *x = originX_, *y = originY_; }
+    void setHandle(int x, int y) { handleX_ = x, handleY_ = y; }
+    void getHandle(int* x, int* y) const { *x = handleX_, *y = handleY_; }
+    // The viewport is kept inside the canvas.
+    void setViewport(int x, int y, int w, int h);
+    void getViewport(int* x, int* y, int* w, int* h) const;
+    void setColor(uint32_t argb);
+    uint32_t getColor() const { return format_.toArgb(colorPixel_); }
+    void setClsColor(uint32_t argb);
+    uint32_t getClsColor() const { return format_.toArgb(clsPixel_); }
+    void setMask(uint32_t argb);
+    uint32_t getMask() const { return format_.toArgb(maskPixel_); }
+
+    void cls();
+    void plot(int x, int y);
+    void line(int x1, int y1, int x2, int y2);
+    void rect(int x, int y, int w, int h, bool solid);
+    void oval(int x, int y, int w, int h, bool solid);
+    void blit(int x, int y, gxCanvas* source, int sx, int sy, int w, int h, bool solid);
+
+    // Locks nest; the fast pixel operations need the canvas locked.
+    bool lock();
+    void unlock();
+    bool locked() const { return lockCount_ > 0; }
+    uint32_t getPixel(int x, int y);
+    void setPixel(int x, int y, uint32_t argb);
+    uint32_t getPixelFast(int x, int y) const;
+    void setPixelFast(int x, int y, uint32_t argb);
+    void copyPixel(int x, int y, gxCanvas* source, int sx, int sy);
+    void copyPixelFast(int x, int y, gxCanvas* source, int sx, int sy);
+
+    bool collide(int x, int y, gxCanvas* other, int ox, int oy, bool solid);
+    bool rectCollide(int x, int y, int rx, int ry, int rw, int rh, bool solid);
+    // Words per collision-mask row: (width + 31) / 32 + 1.
+    int maskRowWords() const { return maskPitch_; }
+
+    // The pixel store, for presenting, image files and textures.
+    uint8_t* pixels() { return pixels_.data(); }
+    const uint8_t* pixels() const { return pixels_.data(); }
+    int pitch() const { return pitch_; }
+    // Marks pixels changed by code that wrote the store directly.
+    void touched(int x, int y, int w, int h);
+
+private:
+    uint8_t* at(int x, int y) { return pixels_.data() + static_cast<size_t>(y) * pitch_ + x * format_.bytesPerPixel(); }
+    const uint8_t* at(int x, int y) const {
+        return pixels_.data() + static_cast<size_t>(y) * pitch_ + x * format_.bytesPerPixel();
+    }
+    bool inViewport(int x, int y) const { return x >= vpLeft_ && x < vpRight_ && y >= vpTop_ && y < vpBottom_; }
+    // Fills a rectangle already clipped to the canvas with a pixel value.
+    void fill(int x, int y, int w, int h, uint32_t pixel);
+    // Clips (x, y, w, h) to the viewport; false when nothing is left.
+    bool clipToViewport(int& x, int& y, int& w, int& h) const;
+    void updateMask(int x, int y, int w, int h);
+    void buildMask();
+
+    int width_, height_, flags_;
+    PixelFormat format_;
+    int pitch_;
+    std::vector<uint8_t> pixels_;
+    int modified_ = 0;
+    int lockCount_ = 0;
+    int lockModified_ = 0;
+    gxFont* font_ = nullptr;
+    int vpLeft_, vpTop_, vpRight_, vpBottom_;
+    int originX_ = 0, originY_ = 0, handleX_ = 0, handleY_ = 0;
+    uint32_t maskPixel_ = 0, colorPixel_ = 0, colorArgb_ = 0, clsPixel_ = 0;
+    int maskPitch_;
+    std::vector<uint32_t> mask_;  // empty until a collision test needs it
+};
+
+}  // namespace vantor
