@@ -14,12 +14,28 @@ gxCanvas::gxCanvas(int width, int height, const PixelFormat& format, int flags)
       flags_(flags),
       format_(format),
       pitch_(std::max(width, 0) * std::max(format.bytesPerPixel(), 1)),
-      pixels_(static_cast<size_t>(pitch_) * static_cast<size_t>(std::max(height, 0))),
+      store_(std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(pitch_) * static_cast<size_t>(std::max(height, 0)))),
       vpLeft_(0),
       vpTop_(0),
       vpRight_(std::max(width, 0)),
       vpBottom_(std::max(height, 0)),
       maskPitch_((std::max(width, 0) + 31) / 32 + 1) {
+    setColor(0xffffffff);
+    setClsColor(0);
+}
+
+gxCanvas::gxCanvas(gxCanvas& other, SharePixels)
+    : width_(other.width_),
+      height_(other.height_),
+      flags_(other.flags_),
+      format_(other.format_),
+      pitch_(other.pitch_),
+      store_(other.store_),
+      vpLeft_(0),
+      vpTop_(0),
+      vpRight_(other.width_),
+      vpBottom_(other.height_),
+      maskPitch_(other.maskPitch_) {
     setColor(0xffffffff);
     setClsColor(0);
 }
@@ -289,6 +305,12 @@ void gxCanvas::copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy) {
     if (sx < 0 || sy < 0 || sx >= src->width_ || sy >= src->height_) return;
     if (src->format_.bytesPerPixel() != format_.bytesPerPixel()) return;
     std::memcpy(at(x, y), src->at(sx, sy), static_cast<size_t>(format_.bytesPerPixel()));
+}
+
+void gxCanvas::swapPixels(gxCanvas& other) {
+    std::swap(store_, other.store_);
+    mask_.clear();
+    other.mask_.clear();
 }
 
 void gxCanvas::touched(int x, int y, int w, int h) {

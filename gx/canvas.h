@@ -4,6 +4,7 @@
 // exact in every format. A one-bit-per-pixel collision mask follows the pixels.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gx/pixelformat.h"
@@ -28,6 +29,9 @@ public:
     };
 
     gxCanvas(int width, int height, const PixelFormat& format, int flags = 0);
+    // A second canvas on the same pixels (a window's front and back buffers).
+    struct SharePixels {};
+    gxCanvas(gxCanvas& other, SharePixels);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -77,16 +81,18 @@ public:
     int maskRowWords() const { return maskPitch_; }
 
     // The pixel store, for presenting, image files and textures.
-    uint8_t* pixels() { return pixels_.data(); }
-    const uint8_t* pixels() const { return pixels_.data(); }
+    uint8_t* pixels() { return store_->data(); }
+    const uint8_t* pixels() const { return store_->data(); }
     int pitch() const { return pitch_; }
+    // Exchanges the pixels of two canvases of one size and format (a full-screen flip).
+    void swapPixels(gxCanvas& other);
     // Marks pixels changed by code that wrote the store directly.
     void touched(int x, int y, int w, int h);
 
 private:
-    uint8_t* at(int x, int y) { return pixels_.data() + static_cast<size_t>(y) * pitch_ + x * format_.bytesPerPixel(); }
+    uint8_t* at(int x, int y) { return store_->data() + static_cast<size_t>(y) * pitch_ + x * format_.bytesPerPixel(); }
     const uint8_t* at(int x, int y) const {
-        return pixels_.data() + static_cast<size_t>(y) * pitch_ + x * format_.bytesPerPixel();
+        return store_->data() + static_cast<size_t>(y) * pitch_ + x * format_.bytesPerPixel();
     }
     bool inViewport(int x, int y) const { return x >= vpLeft_ && x < vpRight_ && y >= vpTop_ && y < vpBottom_; }
     // Fills a rectangle already clipped to the canvas with a pixel value.
@@ -99,7 +105,7 @@ private:
     int width_, height_, flags_;
     PixelFormat format_;
     int pitch_;
-    std::vector<uint8_t> pixels_;
+    std::shared_ptr<std::vector<uint8_t>> store_;
     int modified_ = 0;
     int lockCount_ = 0;
     int lockModified_ = 0;

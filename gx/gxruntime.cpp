@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gx/filesystem.h"
+#include "gx/graphics.h"
 #include "gx/gxtimer.h"
 #include "gx/messagebox.h"
 #include "gx/path.h"
@@ -140,6 +141,9 @@ void gxRuntime::closeRuntime(gxRuntime* runtime) {
 gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* debugger)
     : instance_(instance), debugger_(debugger), commandLine_(commandLine) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // 2D displays present through a plain CPU framebuffer; a GL renderer behind
+    // the window surface would only add start-up time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a reachable display the runtime still runs, with events but no window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         window_ = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
@@ -157,6 +161,7 @@ gxRuntime::~gxRuntime() {
     std::vector<gxTimer*> timers(timers_.live().begin(), timers_.live().end());
     for (gxTimer* t : timers) freeTimer(t);
     closeFileSystem(fileSystem_);
+    closeGraphics(graphics_);
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -190,6 +195,10 @@ void gxRuntime::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (autoSuspend_) resume();
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (graphics_ && displayMode_ != 3) graphics_->refresh(true);
+                    break;
                 default: break;
             }
             break;
@@ -208,9 +217,18 @@ bool gxRuntime::poll() {
     SDL_Event e;
     while (true) {
         bool got = (suspended_ && running_) ? SDL_WaitEvent(&e) != 0 : SDL_PollEvent(&e) != 0;
-        if (!got) return running_;
+        if (!got) break;
         handleEvent(e);
     }
+    // A window shows drawing into its front buffer within about 100 ms, Flip or not.
+    if (graphics_ && displayMode_ != 3) {
+        int32_t now = systemMillisecs();
+        if (now - lastRefresh_ >= 100) {
+            lastRefresh_ = now;
+            graphics_->refresh();
+        }
+    }
+    return running_;
 }
 
 bool gxRuntime::delay(int milliseconds) {
@@ -346,7 +364,8 @@ std::string gxRuntime::systemProperty(const std::string& name) {
         makeDirs(temp);
         return temp;
     }
-    // The display, 3D device and input objects answer their own names once they exist.
+    if (n == "directdraw7" && graphics_) return std::to_string(reinterpret_cast<uintptr_t>(graphics_));
+    // The 3D device and input objects answer their own names once they exist.
     return "";
 }
 
@@ -365,6 +384,81 @@ void gxRuntime::freeTimer(gxTimer* timer) {
 }
 
 int gxRuntime::waitTimer(gxTimer* timer) { return timer->wait(); }
+
+int gxRuntime::countGraphicsDrivers() { return 1; }
+
+std::string gxRuntime::graphicsDriverName(int index) { return index == 0 ? "Primary Display Driver" : ""; }
+
+bool gxRuntime::graphicsDriver3D(int index) { return index == 0; }
+
+const std::vector<gxDisplayMode>& gxRuntime::graphicsModes(int driver) {
+    static const std::vector<gxDisplayMode> none;
+    if (driver != 0) return none;
+    if (!modes_.empty()) return modes_;
+    std::vector<std::pair<int, int>> sizes;
+    int desktopW = 1920, desktopH = 1080;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) desktopW = desktop.w, desktopH = desktop.h;
+        for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n; ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(0, i, &m) == 0) sizes.emplace_back(m.w, m.h);
+        }
+    }
+    // Virtual displays list one size; offer the usual ones that fit the desktop.
+    for (auto [w, h] : {std::pair{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1920, 1080}})
+        if (w <= desktopW && h <= desktopH) sizes.emplace_back(w, h);
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    for (auto [w, h] : sizes)
+        for (int depth : {16, 24, 32}) modes_.push_back({w, h, depth, true});
+    return modes_;
+}
+
+gxGraphics* gxRuntime::openGraphics(int width, int height, int depth, int driver, int flags) {
+    if (graphics_ || width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+    (void)driver;
+    busy_ = true;
+    bool windowed = flags & 1;
+    if (window_) {
+        if (windowed) {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowResizable(window_, (flags & 2) ? SDL_TRUE : SDL_FALSE);
+            bool shown = SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
+            int cw = width, ch = height;
+            if ((flags & 2) && shown) SDL_GetWindowSize(window_, &cw, &ch);
+            SDL_SetWindowSize(window_, cw, ch);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        } else {
+            SDL_SetWindowSize(window_, width, height);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        SDL_ShowWindow(window_);
+        SDL_SetWindowTitle(window_, title_.empty() ? " " : title_.c_str());
+    }
+    graphics_ = new gxGraphics(this, window_, width, height, depth, flags);
+    displayMode_ = windowed ? ((flags & 2) ? 1 : 2) : 3;
+    autoSuspend_ = windowed ? (flags & 8) != 0 : true;
+    if (!windowed && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_DISABLE);
+    graphics_->refresh(true);
+    busy_ = false;
+    return graphics_;
+}
+
+void gxRuntime::closeGraphics(gxGraphics* graphics) {
+    if (!graphics || graphics != graphics_) return;
+    autoSuspend_ = false;
+    busy_ = true;
+    bool fullScreen = displayMode_ == 3;
+    delete graphics_;
+    graphics_ = nullptr;
+    if (fullScreen && window_) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
+    }
+    displayMode_ = 0;
+    busy_ = false;
+}
 
 gxFileSystem* gxRuntime::openFileSystem() {
     if (fileSystem_) return nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "startup/handles.h"
 
@@ -17,6 +18,8 @@ namespace vantor {
 
 class Debugger;
 class gxFileSystem;
+class gxGraphics;
+struct gxDisplayMode;
 class gxTimer;
 
 class gxRuntime {
@@ -50,6 +53,22 @@ public:
     void freeTimer(gxTimer* timer);
     int waitTimer(gxTimer* timer);
     HandleSet<gxTimer>& timers() { return timers_; }
+
+    // Graphics drivers and their display modes. There is one driver, the
+    // window system's display; every mode it lists is offered at 16, 24 and 32
+    // bits and counts as 3D-capable.
+    int countGraphicsDrivers();
+    std::string graphicsDriverName(int index);
+    bool graphicsDriver3D(int index);
+    const std::vector<gxDisplayMode>& graphicsModes(int driver);
+    bool windowed3D() const { return true; }
+    // Opens a display (flags: 1 windowed, 2 scaled, 4 3D, 8 auto-suspend); null
+    // when one is open or it cannot be made.
+    gxGraphics* openGraphics(int width, int height, int depth, int driver, int flags);
+    void closeGraphics(gxGraphics* graphics);
+    gxGraphics* graphics() const { return graphics_; }
+    // 0 none, 1 scaled window, 2 fixed window, 3 full screen.
+    int displayMode() const { return displayMode_; }
 
     // The one file-system object; null when it exists already.
     gxFileSystem* openFileSystem();
@@ -95,6 +114,10 @@ private:
     bool autoSuspend_ = false;
     HandleSet<gxTimer> timers_{"Timer does not exist"};
     gxFileSystem* fileSystem_ = nullptr;
+    gxGraphics* graphics_ = nullptr;
+    int displayMode_ = 0;
+    int32_t lastRefresh_ = 0;
+    std::vector<gxDisplayMode> modes_;
     struct Library {
         void* handle;
         std::map<std::string, void*> functions;

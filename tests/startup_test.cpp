@@ -3,6 +3,7 @@
 // command-line rules.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -117,8 +118,17 @@ public:
         lines.push_back(std::string(serious ? "error: " : "info: ") + text);
     }
     void onLog(const char* text) override { lines.push_back(std::string("log: ") + text); }
-    void onStop() override { lines.push_back("stop"); }
+    void onStop() override {
+        lines.push_back("stop");
+        stopped = true;
+    }
+    // Set when the program pauses, so a host thread acts only once it has.
+    std::atomic<bool> stopped{false};
 };
+
+void waitUntilStopped(RecordingDebugger& dbg) {
+    for (int i = 0; i < 2000 && !dbg.stopped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 uint32_t linkText(const std::string& text) {
     auto bytes = buildRawModule(text);
@@ -165,14 +175,17 @@ TEST(RunFrame, StopPausesUntilTheHostEndsTheProgram) {
     // call _fstop; call _fdebuglog would need a string; ud2 shows the program went on.
     uint32_t entry = linkText("code e8 fc ff ff ff 0f 0b\nrel _fstop 1\n");
     RecordingDebugger dbg;
-    std::thread host([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::chrono::steady_clock::time_point requested;
+    std::thread host([&] {
+        waitUntilStopped(dbg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        requested = std::chrono::steady_clock::now();
         runtimeGetRuntime()->requestEnd();
     });
-    auto start = std::chrono::steady_clock::now();
     runtimeGetRuntime()->execute(entry, "", &dbg);
+    auto ended = std::chrono::steady_clock::now();
     host.join();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_GE(ended, requested);  // still paused until the host asked
     // Paused, then ended quietly: no error from the ud2.
     EXPECT_EQ(dbg.lines, (std::vector<std::string>{"stop"}));
 }
@@ -180,8 +193,9 @@ TEST(RunFrame, StopPausesUntilTheHostEndsTheProgram) {
 TEST(RunFrame, StopResumesOnTheHostsRequest) {
     uint32_t entry = linkText("code e8 fc ff ff ff 0f 0b\nrel _fstop 1\n");
     RecordingDebugger dbg;
-    std::thread host([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread host([&] {
+        waitUntilStopped(dbg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         runtimeGetRuntime()->requestResume();
     });
     runtimeGetRuntime()->execute(entry, "", &dbg);

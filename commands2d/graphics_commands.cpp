@@ -1,0 +1,319 @@
+// The graphics command module: drivers and modes, opening displays, buffers,
+// pixels, primitives and colours. Every drawing command goes to the current
+// buffer. Buffer handles are checked in every mode (a made-up handle would be
+// drawn through); driver and mode indices are checked in debug mode and read as
+// 0 otherwise.
+#include <algorithm>
+#include <vector>
+
+#include "gx/graphics.h"
+#include "gx/gxruntime.h"
+#include "startup/errors.h"
+#include "startup/modules.h"
+#include "startup/registry.h"
+
+namespace vantor {
+
+namespace {
+
+struct GraphicsModule {
+    gxGraphics* graphics = nullptr;
+    gxCanvas* buffer = nullptr;
+    uint32_t color = 0xffffffff;
+    uint32_t clsColor = 0;
+    int driver = 0;
+    std::vector<gxDisplayMode> modes;
+};
+GraphicsModule g;
+
+gxRuntime& rt() { return *gxRuntime::current(); }
+
+void pollOrEnd() {
+    if (!rt().poll()) endQuietly();
+}
+
+gxCanvas* bufferFromHandle(int handle) {
+    gxCanvas* c = g.graphics ? g.graphics->verifyCanvas(static_cast<uint32_t>(handle)) : nullptr;
+    if (!c) raiseError("Buffer does not exist");
+    return c;
+}
+
+// 0 means the current buffer.
+gxCanvas* bufferOrCurrent(int handle) { return handle ? bufferFromHandle(handle) : g.buffer; }
+
+void selectBuffer(gxCanvas* c) {
+    g.buffer = c;
+    c->setOrigin(0, 0);
+    c->setViewport(0, 0, c->width(), c->height());
+    c->setColor(g.color);
+    c->setClsColor(g.clsColor);
+}
+
+// After a display opens: colours reset and the given buffer selected.
+void resetForDisplay(gxCanvas* buffer) {
+    g.color = 0xffffffff;
+    g.clsColor = 0;
+    selectBuffer(buffer);
+}
+
+int CountGfxDrivers() { return rt().countGraphicsDrivers(); }
+
+bool driverIndexOk(int driver) {
+    if (driver >= 1 && driver <= rt().countGraphicsDrivers()) return true;
+    if (debugMode()) raiseError("Illegal graphics driver index");
+    return false;
+}
+
+std::string GfxDriverName(int driver) { return driverIndexOk(driver) ? rt().graphicsDriverName(driver - 1) : ""; }
+
+void SetGfxDriver(int driver) {
+    if (!driverIndexOk(driver)) return;
+    g.driver = driver - 1;
+    g.modes.clear();
+}
+
+int GfxDriver3D(int driver) { return driverIndexOk(driver) && rt().graphicsDriver3D(driver - 1) ? 1 : 0; }
+
+int fillModes(bool only3D) {
+    g.modes.clear();
+    for (const gxDisplayMode& m : rt().graphicsModes(g.driver))
+        if (!only3D || m.threeD) g.modes.push_back(m);
+    return static_cast<int>(g.modes.size());
+}
+int CountGfxModes() { return fillModes(false); }
+int CountGfxModes3D() { return fillModes(true); }
+
+int modeExists(int w, int h, int d, bool only3D) {
+    for (const gxDisplayMode& m : rt().graphicsModes(g.driver))
+        if (m.width == w && m.height == h && m.depth == d && (!only3D || m.threeD)) return 1;
+    return 0;
+}
+int GfxModeExists(int w, int h, int d) { return modeExists(w, h, d, false); }
+int GfxMode3DExists(int w, int h, int d) { return modeExists(w, h, d, true); }
+
+const gxDisplayMode* modeAt(int mode) {
+    if (mode >= 1 && mode <= static_cast<int>(g.modes.size())) return &g.modes[static_cast<size_t>(mode - 1)];
+    if (debugMode()) raiseError("Illegal graphics mode index");
+    return nullptr;
+}
+int GfxModeWidth(int mode) { return modeAt(mode) ? modeAt(mode)->width : 0; }
+int GfxModeHeight(int mode) { return modeAt(mode) ? modeAt(mode)->height : 0; }
+int GfxModeDepth(int mode) { return modeAt(mode) ? modeAt(mode)->depth : 0; }
+int GfxMode3D(int mode) { return modeAt(mode) && modeAt(mode)->threeD ? 1 : 0; }
+int Windowed3D() { return rt().windowed3D() ? 1 : 0; }
+int AvailVidMem() { return g.graphics ? g.graphics->availableVideoMemory() : 0; }
+int TotalVidMem() { return g.graphics ? g.graphics->totalVideoMemory() : 0; }
+
+void openDisplay(int width, int height, int depth, int flags) {
+    if (g.graphics) rt().closeGraphics(g.graphics);
+    g.graphics = nullptr;
+    g.buffer = nullptr;
+    g.graphics = rt().openGraphics(width, height, depth, g.driver, flags);
+    pollOrEnd();
+    if (!g.graphics) raiseError("Unable to set graphics mode");
+}
+
+void Graphics(int width, int height, int depth, int mode) {
+    int flags;
+    switch (mode) {
+        case 0: flags = debugMode() ? 1 : 0; break;
+        case 1: flags = 0; break;
+        case 2: flags = 1; break;
+        case 3: flags = 3; break;
+        case 6: flags = 9; break;
+        case 7: flags = 11; break;
+        default: raiseError("Illegal Graphics mode");
+    }
+    openDisplay(width, height, depth, flags);
+    resetForDisplay(g.graphics->frontCanvas());
+}
+
+bool openStartWindow() {
+    g.graphics = rt().openGraphics(400, 300, 0, 0, 1);
+    if (!g.graphics) return false;
+    resetForDisplay(g.graphics->frontCanvas());
+    return true;
+}
+
+void EndGraphics() {
+    if (g.graphics) rt().closeGraphics(g.graphics);
+    g.graphics = nullptr;
+    g.buffer = nullptr;
+    g.driver = 0;
+    bool ok = openStartWindow();
+    pollOrEnd();
+    if (!ok) raiseError("Unable to set graphics mode");
+}
+
+int GraphicsLost() { return rt().graphicsLost() ? 1 : 0; }
+
+void SetGamma(int r, int gr, int b, float dr, float dg, float db) {
+    g.graphics->setGamma(r, gr, b, std::clamp(dr, 0.0f, 255.0f), std::clamp(dg, 0.0f, 255.0f),
+                         std::clamp(db, 0.0f, 255.0f));
+}
+void UpdateGamma(int calibrate) { g.graphics->updateGamma(calibrate != 0); }
+float gammaOf(int channel, int index) {
+    float c[3];
+    g.graphics->getGamma(index, index, index, &c[0], &c[1], &c[2]);
+    return c[channel];
+}
+float GammaRed(int i) { return gammaOf(0, i); }
+float GammaGreen(int i) { return gammaOf(1, i); }
+float GammaBlue(int i) { return gammaOf(2, i); }
+
+int FrontBuffer() { return static_cast<int>(Arena::addr(g.graphics->frontCanvas())); }
+int BackBuffer() { return static_cast<int>(Arena::addr(g.graphics->backCanvas())); }
+int ScanLine() { return g.graphics->scanLine(); }
+
+void VWait(int) {
+    g.graphics->vwait();
+    pollOrEnd();
+}
+
+void Flip(int vwait) {
+    g.graphics->flip(vwait != 0);
+    pollOrEnd();
+}
+
+int GraphicsWidth() { return g.graphics->width(); }
+int GraphicsHeight() { return g.graphics->height(); }
+int GraphicsDepth() { return g.graphics->depth(); }
+
+void SetBuffer(int buffer) { selectBuffer(bufferFromHandle(buffer)); }
+int GraphicsBuffer() { return static_cast<int>(Arena::addr(g.buffer)); }
+void BufferDirty(int buffer) { bufferFromHandle(buffer); }
+void LockBuffer(int buffer) { bufferOrCurrent(buffer)->lock(); }
+void UnlockBuffer(int buffer) { bufferOrCurrent(buffer)->unlock(); }
+
+int ReadPixel(int x, int y, int buffer) { return static_cast<int>(bufferOrCurrent(buffer)->getPixel(x, y)); }
+void WritePixel(int x, int y, int argb, int buffer) {
+    bufferOrCurrent(buffer)->setPixel(x, y, static_cast<uint32_t>(argb));
+}
+int ReadPixelFast(int x, int y, int buffer) { return static_cast<int>(bufferOrCurrent(buffer)->getPixelFast(x, y)); }
+void WritePixelFast(int x, int y, int argb, int buffer) {
+    bufferOrCurrent(buffer)->setPixelFast(x, y, static_cast<uint32_t>(argb));
+}
+void CopyPixel(int sx, int sy, int src, int dx, int dy, int dest) {
+    gxCanvas* s = bufferFromHandle(src);
+    bufferOrCurrent(dest)->copyPixel(dx, dy, s, sx, sy);
+}
+void CopyPixelFast(int sx, int sy, int src, int dx, int dy, int dest) {
+    gxCanvas* s = bufferFromHandle(src);
+    bufferOrCurrent(dest)->copyPixelFast(dx, dy, s, sx, sy);
+}
+
+void Origin(int x, int y) { g.buffer->setOrigin(x, y); }
+void Viewport(int x, int y, int w, int h) { g.buffer->setViewport(x, y, w, h); }
+
+// Only green is masked: red and blue spill over into the neighbouring byte, as
+// the colour word is built.
+uint32_t rgb(int r, int gr, int b) {
+    return (static_cast<uint32_t>(r) << 16) | ((static_cast<uint32_t>(gr) << 8) & 0xffffff) | static_cast<uint32_t>(b);
+}
+
+void Color(int r, int gr, int b) {
+    g.color = rgb(r, gr, b);
+    g.buffer->setColor(g.color);
+}
+void GetColor(int x, int y) {
+    g.color = g.buffer->getPixel(x, y);
+    g.buffer->setColor(g.color);
+}
+int ColorRed() { return (g.buffer->getColor() >> 16) & 255; }
+int ColorGreen() { return (g.buffer->getColor() >> 8) & 255; }
+int ColorBlue() { return g.buffer->getColor() & 255; }
+void ClsColor(int r, int gr, int b) {
+    g.clsColor = rgb(r, gr, b);
+    g.buffer->setClsColor(g.clsColor);
+}
+
+void Cls() { g.buffer->cls(); }
+void Plot(int x, int y) { g.buffer->plot(x, y); }
+void Line(int x1, int y1, int x2, int y2) { g.buffer->line(x1, y1, x2, y2); }
+void Rect(int x, int y, int w, int h, int solid) { g.buffer->rect(x, y, w, h, solid != 0); }
+void Oval(int x, int y, int w, int h, int solid) { g.buffer->oval(x, y, w, h, solid != 0); }
+
+void CopyRect(int sx, int sy, int w, int h, int dx, int dy, int src, int dest) {
+    gxCanvas* s = bufferOrCurrent(src);
+    gxCanvas* d = bufferOrCurrent(dest);
+    d->blit(dx, dy, s, sx, sy, w, h, true);
+}
+
+void ShowPointer() { rt().setPointerVisible(true); }
+void HidePointer() { rt().setPointerVisible(false); }
+
+}  // namespace
+
+void graphics_link() {
+    registerCommand("%CountGfxDrivers", &CountGfxDrivers);
+    registerCommand("$GfxDriverName%driver", &GfxDriverName);
+    registerCommand("SetGfxDriver%driver", &SetGfxDriver);
+    registerCommand("%CountGfxModes", &CountGfxModes);
+    registerCommand("%GfxModeExists%width%height%depth", &GfxModeExists);
+    registerCommand("%GfxModeWidth%mode", &GfxModeWidth);
+    registerCommand("%GfxModeHeight%mode", &GfxModeHeight);
+    registerCommand("%GfxModeDepth%mode", &GfxModeDepth);
+    registerCommand("%AvailVidMem", &AvailVidMem);
+    registerCommand("%TotalVidMem", &TotalVidMem);
+    registerCommand("%GfxDriver3D%driver", &GfxDriver3D);
+    registerCommand("%CountGfxModes3D", &CountGfxModes3D);
+    registerCommand("%GfxMode3DExists%width%height%depth", &GfxMode3DExists);
+    registerCommand("%GfxMode3D%mode", &GfxMode3D);
+    registerCommand("%Windowed3D", &Windowed3D);
+    registerCommand("Graphics%width%height%depth=0%mode=0", &Graphics);
+    registerCommand("EndGraphics", &EndGraphics);
+    registerCommand("%GraphicsLost", &GraphicsLost);
+    registerCommand("SetGamma%src_red%src_green%src_blue#dest_red#dest_green#dest_blue", &SetGamma);
+    registerCommand("UpdateGamma%calibrate=0", &UpdateGamma);
+    registerCommand("#GammaRed%red", &GammaRed);
+    registerCommand("#GammaGreen%green", &GammaGreen);
+    registerCommand("#GammaBlue%blue", &GammaBlue);
+    registerCommand("%FrontBuffer", &FrontBuffer);
+    registerCommand("%BackBuffer", &BackBuffer);
+    registerCommand("%ScanLine", &ScanLine);
+    registerCommand("VWait%frames=1", &VWait);
+    registerCommand("Flip%vwait=1", &Flip);
+    registerCommand("%GraphicsWidth", &GraphicsWidth);
+    registerCommand("%GraphicsHeight", &GraphicsHeight);
+    registerCommand("%GraphicsDepth", &GraphicsDepth);
+    registerCommand("SetBuffer%buffer", &SetBuffer);
+    registerCommand("%GraphicsBuffer", &GraphicsBuffer);
+    registerCommand("BufferDirty%buffer", &BufferDirty);
+    registerCommand("LockBuffer%buffer=0", &LockBuffer);
+    registerCommand("UnlockBuffer%buffer=0", &UnlockBuffer);
+    registerCommand("%ReadPixel%x%y%buffer=0", &ReadPixel);
+    registerCommand("WritePixel%x%y%argb%buffer=0", &WritePixel);
+    registerCommand("%ReadPixelFast%x%y%buffer=0", &ReadPixelFast);
+    registerCommand("WritePixelFast%x%y%argb%buffer=0", &WritePixelFast);
+    registerCommand("CopyPixel%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0", &CopyPixel);
+    registerCommand("CopyPixelFast%src_x%src_y%src_buffer%dest_x%dest_y%dest_buffer=0", &CopyPixelFast);
+    registerCommand("Origin%x%y", &Origin);
+    registerCommand("Viewport%x%y%width%height", &Viewport);
+    registerCommand("Color%red%green%blue", &Color);
+    registerCommand("GetColor%x%y", &GetColor);
+    registerCommand("%ColorRed", &ColorRed);
+    registerCommand("%ColorGreen", &ColorGreen);
+    registerCommand("%ColorBlue", &ColorBlue);
+    registerCommand("ClsColor%red%green%blue", &ClsColor);
+    registerCommand("Cls", &Cls);
+    registerCommand("Plot%x%y", &Plot);
+    registerCommand("Line%x1%y1%x2%y2", &Line);
+    registerCommand("Rect%x%y%width%height%solid=1", &Rect);
+    registerCommand("Oval%x%y%width%height%solid=1", &Oval);
+    registerCommand("CopyRect%source_x%source_y%width%height%dest_x%dest_y%src_buffer=0%dest_buffer=0", &CopyRect);
+    registerCommand("ShowPointer", &ShowPointer);
+    registerCommand("HidePointer", &HidePointer);
+}
+
+// Every program starts with a visible 400 x 300 window.
+bool graphics_create() {
+    g = GraphicsModule{};
+    return gxRuntime::current() && openStartWindow();
+}
+
+void graphics_destroy() {
+    if (g.graphics && gxRuntime::current()) rt().closeGraphics(g.graphics);
+    g = GraphicsModule{};
+}
+
+}  // namespace vantor

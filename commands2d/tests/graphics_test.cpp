@@ -1,0 +1,52 @@
+// The graphics commands through module programs: the start window, drawing on
+// the current buffer with origin and viewport, colours as the buffer holds
+// them, full-screen flips, and the commands' messages.
+#include <gtest/gtest.h>
+
+#include "tests/process.h"
+
+using vantor::test::ProcessResult;
+using vantor::test::runProcess;
+
+namespace {
+
+std::string module(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
+
+bool has(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+ProcessResult run(const std::string& mod) { return runProcess({VANTOR_BIN, "--debug", module(mod)}); }
+
+TEST(GraphicsCommands, DrawingOnTheStartWindowAndADisplayOfItsOwn) {
+    ProcessResult r = run("gfx_draw");
+    const char* lines[] = {
+        "start width 400", "start height 300", "front is current 1", "width 320", "depth in a window 32",
+        "front after Graphics 1", "inside rect FFFF0000", "outside rect FF000040", "line end FF00FF00",
+        "past line end FF000040", "red 256 0", "plot with origin FF0000FF", "outside viewport FF000000",
+        "oval clipped FF000040", "oval inside 00FFFFFF", "written FF123456", "written fast FFABCDEF", "copied FFFF0000", "got red 255",
+        "modes 1", "a 640x480x32 mode 1", "drivers 1", "after EndGraphics 400", "end", "Program has ended"};
+    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+}
+
+TEST(GraphicsCommands, FullScreenSixteenBitsFlipsTheBackBuffer) {
+    ProcessResult r = run("gfx_fullscreen");
+    const char* lines[] = {"depth 16", "red 248", "green 252", "front after flip FFF8FCF8", "gamma 77 77", "end"};
+    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+}
+
+TEST(GraphicsCommands, Misuse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"gfx_badmode", "Illegal Graphics mode"},
+        {"gfx_badmodeindex", "Illegal graphics mode index"},
+        {"gfx_badbuffer", "Buffer does not exist"},
+        {"gfx_badsize", "Unable to set graphics mode"},
+    };
+    for (auto [mod, message] : cases) {
+        ProcessResult r = run(mod);
+        EXPECT_TRUE(has(r.err, message)) << mod << "\n" << r.err;
+        EXPECT_FALSE(has(r.err, "end")) << mod;
+    }
+}
+
+}  // namespace

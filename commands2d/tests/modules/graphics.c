@@ -1,0 +1,85 @@
+/* The graphics commands from the program's side; SCENARIO picks a program. */
+#include "probe.h"
+
+static void hex(const char* label, int v) {
+    char buf[64];
+    int n = 0;
+    while (label[n]) { buf[n] = label[n]; n++; }
+    for (int i = 7; i >= 0; i--) buf[n++] = "0123456789ABCDEF"[(v >> (i * 4)) & 15];
+    buf[n] = 0;
+    logText(buf);
+}
+
+void __MAIN(void) {
+#if SCENARIO == 1 /* the start window, drawing and reading back */
+    logInt("start width ", GraphicsWidth());
+    logInt("start height ", GraphicsHeight());
+    logInt("front is current ", GraphicsBuffer() == FrontBuffer());
+    Graphics(320, 240, 16, 2);
+    logInt("width ", GraphicsWidth());
+    logInt("depth in a window ", GraphicsDepth());
+    logInt("front after Graphics ", GraphicsBuffer() == FrontBuffer());
+    ClsColor(0, 0, 64);
+    Cls();
+    Color(255, 0, 0);
+    Rect(10, 10, 20, 10, 1);
+    hex("inside rect ", ReadPixel(15, 15, 0));
+    hex("outside rect ", ReadPixel(5, 5, 0));
+    Color(0, 255, 0);
+    Line(-10, 50, 10, 50);
+    hex("line end ", ReadPixel(10, 50, 0));
+    hex("past line end ", ReadPixel(11, 50, 0));
+    Color(256, 0, 0);
+    logInt("red 256 ", ColorRed());
+    Origin(100, 100);
+    Color(0, 0, 255);
+    Plot(0, 0);
+    Origin(0, 0);
+    hex("plot with origin ", ReadPixel(100, 100, 0));
+    hex("outside viewport ", ReadPixel(-5, 0, 0));
+    Viewport(0, 0, 50, 50);
+    Color(255, 255, 255);
+    Oval(40, 40, 30, 30, 1);
+    Viewport(0, 0, 320, 240);
+    hex("oval clipped ", ReadPixel(60, 55, 0));
+    hex("oval inside ", ReadPixel(45, 45, 0) & 0xffffff);
+    WritePixel(1, 1, 0x123456, 0);
+    hex("written ", ReadPixel(1, 1, 0));
+    LockBuffer(0);
+    WritePixelFast(2, 2, 0xabcdef, 0);
+    hex("written fast ", ReadPixelFast(2, 2, 0));
+    UnlockBuffer(0);
+    CopyRect(10, 10, 20, 10, 200, 100, FrontBuffer(), FrontBuffer());
+    hex("copied ", ReadPixel(205, 105, 0));
+    GetColor(205, 105);
+    logInt("got red ", ColorRed());
+    Flip(0);
+    logInt("modes ", CountGfxModes() > 0);
+    logInt("a 640x480x32 mode ", GfxModeExists(640, 480, 32));
+    logInt("drivers ", CountGfxDrivers());
+    DebugLog(GfxDriverName(1));
+    EndGraphics();
+    logInt("after EndGraphics ", GraphicsWidth());
+#elif SCENARIO == 2 /* a full-screen 16-bit display keeps 5-6-5 colours */
+    Graphics(320, 240, 16, 1);
+    logInt("depth ", GraphicsDepth());
+    Color(255, 255, 255);
+    logInt("red ", ColorRed());
+    logInt("green ", ColorGreen());
+    SetBuffer(BackBuffer());
+    Cls();
+    Plot(3, 3);
+    Flip(1);
+    hex("front after flip ", ReadPixel(3, 3, FrontBuffer()));
+    logInt("gamma 77 ", (int)GammaRed(77));
+#elif SCENARIO == 3
+    Graphics(320, 240, 0, 5);
+#elif SCENARIO == 4
+    GfxModeWidth(1);
+#elif SCENARIO == 5
+    SetBuffer(12345);
+#elif SCENARIO == 6
+    Graphics(0, 240, 0, 2);
+#endif
+    logText("end");
+}

@@ -1,0 +1,168 @@
+// The display on SDL2. A 2D display presents its front canvas through the
+// window's surface (a CPU blit, scaled in a scaled window or in full screen);
+// the canvases themselves are CPU stores, so nothing here decides a pixel.
+#include "gx/graphics.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "gx/gxruntime.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr int64_t kTickUs = 1000000 / 60;
+
+int64_t nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+PixelFormat formatForDepth(int depth) {
+    switch (depth) {
+        case 16: return PixelFormat::rgb565();
+        case 24: return PixelFormat::rgb888();
+        default: return PixelFormat::xrgb8888();
+    }
+}
+
+uint32_t sdlFormatOf(const PixelFormat& f) {
+    if (f == PixelFormat::rgb565()) return SDL_PIXELFORMAT_RGB565;
+    if (f == PixelFormat::rgb555()) return SDL_PIXELFORMAT_RGB555;
+    if (f == PixelFormat::rgb888()) return SDL_PIXELFORMAT_BGR24;  // bytes in memory: blue, green, red
+    if (f == PixelFormat::argb8888()) return SDL_PIXELFORMAT_ARGB8888;
+    return SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
+
+gxGraphics::gxGraphics(gxRuntime* runtime, SDL_Window* window, int width, int height, int depth, int flags)
+    : runtime_(runtime), window_(window), flags_(flags), vwaitEpochUs_(nowUs()) {
+    // A window shows the desktop's format whatever depth was asked for.
+    format_ = formatForDepth((flags & Windowed) || depth == 0 ? 32 : depth);
+    front_ = Arena::get().create<gxCanvas>(width, height, format_);
+    // In a window the front and back buffers are two canvases on the same pixels.
+    if (flags & Windowed) {
+        back_ = Arena::get().create<gxCanvas>(*front_, gxCanvas::SharePixels{});
+    } else {
+        back_ = Arena::get().create<gxCanvas>(width, height, format_);
+    }
+    front_->cls();
+    back_->cls();
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i) gamma_[c][i] = static_cast<uint16_t>(i * 257);
+}
+
+gxGraphics::~gxGraphics() {
+    std::vector<gxCanvas*> live(canvases_.live().begin(), canvases_.live().end());
+    for (gxCanvas* c : live) freeCanvas(c);
+    Arena::get().destroy(back_);
+    Arena::get().destroy(front_);
+}
+
+void gxGraphics::vwait() {
+    int64_t now = nowUs();
+    int64_t next = vwaitEpochUs_ + ((now - vwaitEpochUs_) / kTickUs + 1) * kTickUs;
+    std::this_thread::sleep_for(std::chrono::microseconds(next - now));
+}
+
+int gxGraphics::scanLine() const {
+    int64_t phase = (nowUs() - vwaitEpochUs_) % kTickUs;
+    return static_cast<int>(phase * height() / kTickUs);
+}
+
+void gxGraphics::flip(bool vsync) {
+    if (vsync) vwait();
+    if (windowed()) {
+        front_->setModificationCount(back_->modificationCount());
+        refresh();
+        return;
+    }
+    // Full screen swaps the two buffers' pixels; the handles stay put.
+    front_->swapPixels(*back_);
+    int count = front_->modificationCount();
+    front_->setModificationCount(back_->modificationCount());
+    back_->setModificationCount(count);
+    present();
+}
+
+void gxGraphics::refresh(bool force) {
+    if (!force && front_->modificationCount() == presentedCount_) return;
+    presentedCount_ = front_->modificationCount();
+    present();
+}
+
+void gxGraphics::present() {
+    if (!window_) return;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(front_->pixels(), width(), height(), depth(),
+                                                             front_->pitch(), sdlFormatOf(front_->format()));
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    if ((flags_ & Scaled) || !windowed()) {
+        SDL_Rect dst{0, 0, target->w, target->h};
+        SDL_BlitScaled(source, nullptr, target, &dst);
+    } else {
+        SDL_Rect src{0, 0, std::min(width(), target->w), std::min(height(), target->h)};
+        SDL_Rect dst{0, 0, src.w, src.h};
+        SDL_BlitSurface(source, &src, target, &dst);
+    }
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window_);
+}
+
+int gxGraphics::totalVideoMemory() const { return 256 << 20; }
+
+int gxGraphics::availableVideoMemory() const {
+    int64_t used = static_cast<int64_t>(front_->pitch()) * front_->height() * 2;
+    for (gxCanvas* c : canvases_.live()) used += static_cast<int64_t>(c->pitch()) * c->height();
+    return static_cast<int>(std::max<int64_t>(totalVideoMemory() - used, 0));
+}
+
+void gxGraphics::setGamma(int ri, int gi, int bi, float r, float g, float b) {
+    gamma_[0][ri & 255] = static_cast<uint16_t>(r * 257.0f);
+    gamma_[1][gi & 255] = static_cast<uint16_t>(g * 257.0f);
+    gamma_[2][bi & 255] = static_cast<uint16_t>(b * 257.0f);
+}
+
+// Only a full-screen display controls the gamma ramp; a window has none.
+void gxGraphics::updateGamma(bool) {
+    if (windowed() || !window_) return;
+    SDL_SetWindowGammaRamp(window_, gamma_[0], gamma_[1], gamma_[2]);
+}
+
+void gxGraphics::getGamma(int ri, int gi, int bi, float* r, float* g, float* b) const {
+    *r = gamma_[0][ri & 255] / 257.0f;
+    *g = gamma_[1][gi & 255] / 257.0f;
+    *b = gamma_[2][bi & 255] / 257.0f;
+}
+
+gxCanvas* gxGraphics::createCanvas(int width, int height, int flags) {
+    if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 26)) return nullptr;
+    PixelFormat f = format_;
+    if ((flags & gxCanvas::Argb32) || ((flags & gxCanvas::Texture) && (flags & gxCanvas::TexAlpha)))
+        f = PixelFormat::argb8888();
+    gxCanvas* c = Arena::get().create<gxCanvas>(width, height, f, flags);
+    canvases_.toHandle(c);
+    c->cls();
+    return c;
+}
+
+void gxGraphics::freeCanvas(gxCanvas* canvas) {
+    if (!canvases_.find(Arena::addr(canvas))) return;
+    canvases_.remove(canvas);
+    Arena::get().destroy(canvas);
+}
+
+gxCanvas* gxGraphics::verifyCanvas(uint32_t handle) const {
+    if (handle == Arena::addr(front_)) return front_;
+    if (handle == Arena::addr(back_)) return back_;
+    return canvases_.find(handle);
+}
+
+}  // namespace vantor

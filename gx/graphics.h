@@ -1,0 +1,77 @@
+// gxGraphics: one open display. It owns the front and back canvases and every
+// canvas made for it, presents the front canvas into the runtime window, keeps
+// the gamma ramp and paces VWait on a steady 60 Hz clock of its own.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gx/canvas.h"
+#include "startup/handles.h"
+
+struct SDL_Window;
+
+namespace vantor {
+
+class gxRuntime;
+
+// A display mode of a driver.
+struct gxDisplayMode {
+    int width, height, depth;
+    bool threeD;
+};
+
+class gxGraphics {
+public:
+    enum Flags { Windowed = 1, Scaled = 2, ThreeD = 4, AutoSuspend = 8 };
+
+    // `window` may be null: a display with no window (nothing is presented).
+    gxGraphics(gxRuntime* runtime, SDL_Window* window, int width, int height, int depth, int flags);
+    ~gxGraphics();
+
+    gxCanvas* frontCanvas() const { return front_; }
+    gxCanvas* backCanvas() const { return back_; }
+    int width() const { return front_->width(); }
+    int height() const { return front_->height(); }
+    int depth() const { return front_->depth(); }
+    int flags() const { return flags_; }
+    bool windowed() const { return flags_ & Windowed; }
+
+    // Presents the back buffer (full screen) or the shared buffer (window),
+    // after waiting for the next 60 Hz tick when vwait is set.
+    void flip(bool vwait);
+    // Waits for the next tick of the display's 60 Hz clock.
+    void vwait();
+    int scanLine() const;
+    // Puts the front canvas into the window if it changed since it was last shown.
+    void refresh(bool force = false);
+
+    int totalVideoMemory() const;
+    int availableVideoMemory() const;
+
+    void setGamma(int ri, int gi, int bi, float r, float g, float b);
+    void updateGamma(bool calibrate);
+    void getGamma(int ri, int gi, int bi, float* r, float* g, float* b) const;
+
+    gxCanvas* createCanvas(int width, int height, int flags);
+    void freeCanvas(gxCanvas* canvas);
+    // The front or back canvas or one of this display's canvases, else null.
+    gxCanvas* verifyCanvas(uint32_t handle) const;
+    HandleSet<gxCanvas>& canvases() { return canvases_; }
+
+private:
+    void present();
+
+    gxRuntime* runtime_;
+    SDL_Window* window_;
+    int flags_;
+    PixelFormat format_;
+    gxCanvas* front_;
+    gxCanvas* back_;
+    HandleSet<gxCanvas> canvases_{"Buffer does not exist"};
+    int presentedCount_ = -1;
+    uint16_t gamma_[3][256];
+    int64_t vwaitEpochUs_;
+};
+
+}  // namespace vantor
