@@ -8,6 +8,7 @@
 
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
+#include "gx/imagefile.h"
 #include "startup/errors.h"
 #include "startup/modules.h"
 #include "startup/registry.h"
@@ -239,6 +240,18 @@ void CopyRect(int sx, int sy, int w, int h, int dx, int dy, int src, int dest) {
     d->blit(dx, dy, s, sx, sy, w, h, true);
 }
 
+// The file is decoded and stretched over the whole buffer (nearest pixel), drawn
+// solidly whatever the buffer's origin.
+int LoadBuffer(int buffer, const std::string& file) {
+    gxCanvas* c = bufferFromHandle(buffer);
+    DecodedImage image;
+    if (!loadImageFile(file, 0, image)) return 0;
+    copyStretched(*c, image);
+    return 1;
+}
+
+int SaveBuffer(int buffer, const std::string& file) { return saveCanvas(*bufferFromHandle(buffer), file) ? 1 : 0; }
+
 void ShowPointer() { rt().setPointerVisible(true); }
 void HidePointer() { rt().setPointerVisible(false); }
 
@@ -278,6 +291,8 @@ void graphics_link() {
     registerCommand("%GraphicsDepth", &GraphicsDepth);
     registerCommand("SetBuffer%buffer", &SetBuffer);
     registerCommand("%GraphicsBuffer", &GraphicsBuffer);
+    registerCommand("%LoadBuffer%buffer$bmpfile", &LoadBuffer);
+    registerCommand("%SaveBuffer%buffer$bmpfile", &SaveBuffer);
     registerCommand("BufferDirty%buffer", &BufferDirty);
     registerCommand("LockBuffer%buffer=0", &LockBuffer);
     registerCommand("UnlockBuffer%buffer=0", &UnlockBuffer);

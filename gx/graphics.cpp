@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "gx/gxruntime.h"
+#include "gx/imagefile.h"
 
 namespace vantor {
 
@@ -150,6 +151,14 @@ gxCanvas* gxGraphics::createCanvas(int width, int height, int flags) {
     gxCanvas* c = Arena::get().create<gxCanvas>(width, height, f, flags);
     canvases_.toHandle(c);
     c->cls();
+    return c;
+}
+
+gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {
+    DecodedImage image;
+    if (!loadImageFile(file, flags, image)) return nullptr;
+    gxCanvas* c = createCanvas(image.width, image.height, flags);
+    if (c) copyStretched(*c, image);
     return c;
 }
 

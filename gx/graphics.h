@@ -54,6 +54,9 @@ public:
     void getGamma(int ri, int gi, int bi, float* r, float* g, float* b) const;
 
     gxCanvas* createCanvas(int width, int height, int flags);
+    // A canvas of an image file's size holding its pixels; null when the file
+    // cannot be decoded.
+    gxCanvas* loadCanvas(const std::string& file, int flags);
     void freeCanvas(gxCanvas* canvas);
     // The front or back canvas or one of this display's canvases, else null.
     gxCanvas* verifyCanvas(uint32_t handle) const;

@@ -35,6 +35,12 @@ TEST(GraphicsCommands, FullScreenSixteenBitsFlipsTheBackBuffer) {
     for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
 }
 
+TEST(GraphicsCommands, SaveBufferAndLoadBufferRoundTrip) {
+    ProcessResult r = run("gfx_files");
+    const char* lines[] = {"saved 1", "loaded 1", "top left FFC86432", "bottom right FF0A141E", "missing 0", "end"};
+    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+}
+
 TEST(GraphicsCommands, Misuse) {
     const std::pair<const char*, const char*> cases[] = {
         {"gfx_badmode", "Illegal Graphics mode"},

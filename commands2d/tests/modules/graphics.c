@@ -72,6 +72,20 @@ void __MAIN(void) {
     Flip(1);
     hex("front after flip ", ReadPixel(3, 3, FrontBuffer()));
     logInt("gamma 77 ", (int)GammaRed(77));
+#elif SCENARIO == 7 /* SaveBuffer and LoadBuffer round trip */
+    Graphics(64, 32, 0, 2);
+    ClsColor(10, 20, 30);
+    Cls();
+    Color(200, 100, 50);
+    Rect(0, 0, 32, 16, 1);
+    logInt("saved ", SaveBuffer(FrontBuffer(), str("gfx_roundtrip.bmp")));
+    ClsColor(0, 0, 0);
+    Cls();
+    logInt("loaded ", LoadBuffer(FrontBuffer(), str("gfx_roundtrip.bmp")));
+    hex("top left ", ReadPixel(1, 1, 0));
+    hex("bottom right ", ReadPixel(60, 30, 0));
+    logInt("missing ", LoadBuffer(FrontBuffer(), str("no_such_picture.png")));
+    DeleteFile(str("gfx_roundtrip.bmp"));
 #elif SCENARIO == 3
     Graphics(320, 240, 0, 5);
 #elif SCENARIO == 4

@@ -1,0 +1,120 @@
+// FreeImage decodes; the alpha rule of the canvas flags is applied to the 32-bit
+// pixels before they are copied (stretched, converted) into the canvas.
+#include "gx/imagefile.h"
+
+#include <FreeImage.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "gx/canvas.h"
+#include "gx/path.h"
+
+namespace vantor {
+
+namespace {
+void initialise() {
+    static std::once_flag once;
+    std::call_once(once, [] { FreeImage_Initialise(FALSE); });
+}
+}  // namespace
+
+bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
+    initialise();
+    std::string path = translatePath(name);
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
+    if (fif == FIF_UNKNOWN) {
+        // Contents not recognised: go by the text after the first dot of the name.
+        size_t dot = name.find('.');
+        if (dot != std::string::npos) fif = FreeImage_GetFIFFromFormat(name.substr(dot + 1).c_str());
+    }
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
+    FIBITMAP* loaded = FreeImage_Load(fif, path.c_str(), 0);
+    if (!loaded) return false;
+    bool hasAlpha = FreeImage_GetBPP(loaded) == 32 || FreeImage_IsTransparent(loaded);
+    FIBITMAP* bits = FreeImage_ConvertTo32Bits(loaded);
+    if (bits != loaded) FreeImage_Unload(loaded);
+    if (!bits) return false;
+    int w = static_cast<int>(FreeImage_GetWidth(bits)), h = static_cast<int>(FreeImage_GetHeight(bits));
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > (int64_t{1} << 26)) {
+        FreeImage_Unload(bits);
+        return false;
+    }
+    out.width = w, out.height = h;
+    out.argb.resize(static_cast<size_t>(w) * h);
+    // FreeImage stores rows bottom-up, each pixel blue, green, red, alpha in memory.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = FreeImage_GetScanLine(bits, h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = row + x * 4;
+            uint32_t argb = static_cast<uint32_t>(p[FI_RGBA_ALPHA]) << 24 | static_cast<uint32_t>(p[FI_RGBA_RED]) << 16 |
+                            static_cast<uint32_t>(p[FI_RGBA_GREEN]) << 8 | p[FI_RGBA_BLUE];
+            if (!(flags & 2)) {
+                argb |= 0xff000000u;
+            } else if (flags & 4) {
+                argb = (argb & 0xffffff) ? (argb | 0xff000000u) : (argb & 0xffffff);
+            } else if (!hasAlpha) {
+                uint32_t sum = ((argb >> 16) & 255) + ((argb >> 8) & 255) + (argb & 255);
+                uint32_t colour = (flags & 1) ? (argb & 0xffffff) : 0xffffff;
+                argb = (sum / 3) << 24 | colour;
+            }
+            out.argb[static_cast<size_t>(y) * w + x] = argb;
+        }
+    }
+    FreeImage_Unload(bits);
+    return true;
+}
+
+void copyStretched(gxCanvas& dest, const DecodedImage& image) {
+    int dw = dest.width(), dh = dest.height();
+    if (dw <= 0 || dh <= 0 || image.width <= 0 || image.height <= 0) return;
+    const PixelFormat& f = dest.format();
+    int bpp = f.bytesPerPixel();
+    for (int y = 0; y < dh; ++y) {
+        int sy = static_cast<int>(static_cast<int64_t>(y) * image.height / dh);
+        uint8_t* row = dest.pixels() + static_cast<size_t>(y) * dest.pitch();
+        const uint32_t* src = image.argb.data() + static_cast<size_t>(sy) * image.width;
+        for (int x = 0; x < dw; ++x) {
+            int sx = static_cast<int>(static_cast<int64_t>(x) * image.width / dw);
+            f.write(row + x * bpp, src[sx]);
+        }
+    }
+    dest.touched(0, 0, dw, dh);
+}
+
+bool saveCanvas(gxCanvas& canvas, const std::string& file) {
+    FILE* out = std::fopen(translatePath(file).c_str(), "wb");
+    if (!out) return false;
+    int w = canvas.width(), h = canvas.height();
+    int rowSize = (w * 3 + 3) & ~3;
+    auto put32 = [](uint8_t* p, uint32_t v) {
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    uint8_t header[54] = {'B', 'M'};
+    put32(header + 2, static_cast<uint32_t>(h * rowSize + 54));
+    put32(header + 10, 54);
+    put32(header + 14, 40);
+    put32(header + 18, static_cast<uint32_t>(w));
+    put32(header + 22, static_cast<uint32_t>(h));
+    header[26] = 1;
+    header[28] = 24;
+    std::fwrite(header, 1, sizeof header, out);
+    std::vector<uint8_t> row(static_cast<size_t>(rowSize), 0);
+    const PixelFormat& f = canvas.format();
+    int bpp = f.bytesPerPixel();
+    for (int y = h - 1; y >= 0; --y) {
+        const uint8_t* src = canvas.pixels() + static_cast<size_t>(y) * canvas.pitch();
+        for (int x = 0; x < w; ++x) {
+            uint32_t argb = f.read(src + x * bpp);
+            row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(argb);
+            row[static_cast<size_t>(x) * 3 + 1] = static_cast<uint8_t>(argb >> 8);
+            row[static_cast<size_t>(x) * 3 + 2] = static_cast<uint8_t>(argb >> 16);
+        }
+        std::fwrite(row.data(), 1, row.size(), out);
+    }
+    bool ok = !std::ferror(out);
+    return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace vantor

@@ -1,0 +1,110 @@
+// Image files: decoding real files written by the image library (BMP, PNG with
+// alpha, a file without an extension), the alpha rules of the canvas flags, and
+// the byte layout of saved BMP files.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "gx/canvas.h"
+#include "gx/imagefile.h"
+
+using namespace vantor;
+
+namespace {
+
+std::string tempFile(const std::string& name) { return ::testing::TempDir() + std::to_string(getpid()) + name; }
+
+// Writes a 2x1 image: a grey (90, 120, 150) pixel and a black one, with the
+// given depth (24, or 32 with alpha 77 and 0).
+std::string writeImage(const std::string& name, FREE_IMAGE_FORMAT format, int bpp) {
+    FreeImage_Initialise(FALSE);
+    FIBITMAP* bmp = FreeImage_Allocate(2, 1, bpp);
+    BYTE* row = FreeImage_GetScanLine(bmp, 0);
+    int step = bpp / 8;
+    row[FI_RGBA_RED] = 90, row[FI_RGBA_GREEN] = 120, row[FI_RGBA_BLUE] = 150;
+    row[step + FI_RGBA_RED] = row[step + FI_RGBA_GREEN] = row[step + FI_RGBA_BLUE] = 0;
+    if (bpp == 32) row[FI_RGBA_ALPHA] = 77, row[step + FI_RGBA_ALPHA] = 0;
+    std::string path = tempFile(name);
+    EXPECT_TRUE(FreeImage_Save(format, bmp, path.c_str(), 0));
+    FreeImage_Unload(bmp);
+    return path;
+}
+
+TEST(ImageFiles, AlphaFollowsTheCanvasFlags) {
+    std::string bmp = writeImage("a.bmp", FIF_BMP, 24);
+    std::string png = writeImage("a.png", FIF_PNG, 32);
+    struct Case {
+        std::string file;
+        int flags;
+        uint32_t first, second;
+    };
+    const Case cases[] = {
+        {bmp, 0, 0xff5a7896, 0xff000000},  // opaque
+        {bmp, 2, 0x78ffffff, 0x00ffffff},  // alpha is the brightness, colour white
+        {bmp, 3, 0x785a7896, 0x00000000},  // (90 + 120 + 150) / 3 = 0x78, colours kept
+        {bmp, 6, 0xff5a7896, 0x00000000},  // masked: black is transparent
+        {png, 2, 0x4d5a7896, 0x00000000},  // the file's own alpha
+        {png, 0, 0xff5a7896, 0xff000000},
+    };
+    for (const Case& c : cases) {
+        DecodedImage img;
+        ASSERT_TRUE(loadImageFile(c.file, c.flags, img)) << c.file;
+        ASSERT_EQ(img.width, 2);
+        EXPECT_EQ(img.argb[0], c.first) << c.file << " flags " << c.flags;
+        EXPECT_EQ(img.argb[1], c.second) << c.file << " flags " << c.flags;
+    }
+    std::remove(bmp.c_str());
+    std::remove(png.c_str());
+}
+
+TEST(ImageFiles, ContentsDecideTheTypeAndBrokenFilesGiveNothing) {
+    std::string png = writeImage("b.png", FIF_PNG, 32);
+    std::string bare = tempFile("noextension");
+    std::rename(png.c_str(), bare.c_str());
+    DecodedImage img;
+    EXPECT_TRUE(loadImageFile(bare, 0, img));
+    std::remove(bare.c_str());
+
+    std::string broken = tempFile("broken.png");
+    std::ofstream(broken) << "\x89PNG\r\n\x1a\n not really";
+    std::string empty = tempFile("empty.bmp");
+    std::ofstream(empty).close();
+    for (const std::string& f : {broken, empty, tempFile("missing.png")}) EXPECT_FALSE(loadImageFile(f, 0, img)) << f;
+    std::remove(broken.c_str());
+    std::remove(empty.c_str());
+}
+
+TEST(ImageFiles, SavedBmpIsTwentyFourBitsBottomUpWithPaddedRows) {
+    gxCanvas c(3, 2, PixelFormat::rgb565());
+    c.setPixelFast(0, 0, 0xffff0000);
+    c.setPixelFast(2, 1, 0xff0000ff);
+    std::string path = tempFile("s.bmp");
+    ASSERT_TRUE(saveCanvas(c, path));
+    std::ifstream in(path, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(b.size(), 54u + 2 * 12);
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+    };
+    EXPECT_EQ(b.substr(0, 2), "BM");
+    EXPECT_EQ(u32(2), 78u);
+    EXPECT_EQ(u32(10), 54u);
+    EXPECT_EQ(u32(14), 40u);
+    EXPECT_EQ(u32(18), 3u);
+    EXPECT_EQ(u32(22), 2u);
+    EXPECT_EQ(b[26], 1);
+    EXPECT_EQ(b[28], 24);
+    // The bottom row first: blue (as 5-6-5 holds it) at x 2, then the padding.
+    EXPECT_EQ(b.substr(54, 12), std::string("\0\0\0\0\0\0\xf8\0\0\0\0\0", 12));
+    EXPECT_EQ(b.substr(66, 3), std::string("\0\0\xf8", 3));
+    // And it reads back.
+    DecodedImage img;
+    ASSERT_TRUE(loadImageFile(path, 0, img));
+    EXPECT_EQ(img.argb[0], 0xfff80000u);
+    std::remove(path.c_str());
+}
+
+}  // namespace
