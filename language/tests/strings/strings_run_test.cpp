@@ -1,0 +1,55 @@
+// Programs run by the runtime: strings built and released the way compiled code
+// does it, checked on the program's side, and the errors bad counts end a run with.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/process.h"
+
+using vantor::test::ProcessResult;
+using vantor::test::runProcess;
+
+namespace {
+
+ProcessResult runModule(const std::string& name) {
+    return runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"});
+}
+
+bool has(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(StringPrograms, ResultsAndOwnershipOverAHundredThousandOperations) {
+    ProcessResult r = runModule("strings");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(has(r.err, "fails 0")) << r.err;
+    EXPECT_TRUE(has(r.err, "Active strings :0")) << r.err;
+    EXPECT_TRUE(has(r.err, "Program has ended")) << r.err;
+}
+
+TEST(StringPrograms, BadArgumentsEndTheRunWithTheirMessage) {
+    const struct {
+        const char* module;
+        const char* message;
+    } cases[] = {
+        {"strings_left_negative", "parameter must be positive"},
+        {"strings_right_negative", "parameter must be positive"},
+        {"strings_lset_negative", "parameter must be positive"},
+        {"strings_rset_negative", "parameter must be positive"},
+        {"strings_mid_zero", "parameter must be greater than 0"},
+        {"strings_instr_zero", "parameter must be greater than 0"},
+        {"strings_mod_zero", "Integer divide by zero"},
+        {"strings_too_long", "Out of memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        ProcessResult r = runModule(c.module);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(has(r.err, "before")) << r.err;
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        EXPECT_FALSE(has(r.err, "after")) << r.err;
+        EXPECT_FALSE(has(r.err, "Program has ended")) << r.err;
+    }
+}
+
+}  // namespace
