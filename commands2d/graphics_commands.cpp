@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gx/font.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
 #include "gx/imagefile.h"
@@ -24,6 +25,8 @@ struct GraphicsModule {
     uint32_t clsColor = 0;
     int driver = 0;
     std::vector<gxDisplayMode> modes;
+    gxFont* font = nullptr;
+    int cursorX = 0, cursorY = 0;  // the console's, on the front buffer
 };
 GraphicsModule g;
 
@@ -44,6 +47,8 @@ gxCanvas* bufferOrCurrent(int handle) { return handle ? bufferFromHandle(handle)
 
 void selectBuffer(gxCanvas* c) {
     g.buffer = c;
+    g.cursorX = g.cursorY = 0;
+    c->setFont(g.font);
     c->setOrigin(0, 0);
     c->setViewport(0, 0, c->width(), c->height());
     c->setColor(g.color);
@@ -54,6 +59,7 @@ void selectBuffer(gxCanvas* c) {
 void resetForDisplay(gxCanvas* buffer) {
     g.color = 0xffffffff;
     g.clsColor = 0;
+    g.font = g.graphics->defaultFont();
     selectBuffer(buffer);
 }
 
@@ -252,6 +258,96 @@ int LoadBuffer(int buffer, const std::string& file) {
 
 int SaveBuffer(int buffer, const std::string& file) { return saveCanvas(*bufferFromHandle(buffer), file) ? 1 : 0; }
 
+gxFont* fontFromHandle(int handle) {
+    gxFont* f = g.graphics->verifyFont(static_cast<uint32_t>(handle));
+    if (!f) raiseError("Font does not exist");
+    return f;
+}
+
+int LoadFont(const std::string& name, int height, int bold, int italic, int underline) {
+    int style = (bold ? gxFont::Bold : 0) | (italic ? gxFont::Italic : 0) | (underline ? gxFont::Underline : 0);
+    return static_cast<int>(Arena::addr(g.graphics->loadFont(name, height, style)));
+}
+
+void SetFont(int font) {
+    g.font = fontFromHandle(font);
+    g.buffer->setFont(g.font);
+}
+
+void FreeFont(int font) {
+    gxFont* f = fontFromHandle(font);
+    if (f == g.font) {
+        g.font = g.graphics->defaultFont();
+        g.buffer->setFont(g.font);
+    }
+    // Canvases still naming the font fall back to the default.
+    for (gxCanvas* c : {g.graphics->frontCanvas(), g.graphics->backCanvas()})
+        if (c->font() == f) c->setFont(g.graphics->defaultFont());
+    for (gxCanvas* c : g.graphics->canvases().live())
+        if (c->font() == f) c->setFont(g.graphics->defaultFont());
+    g.graphics->freeFont(f);
+}
+
+int FontWidth() { return g.font ? g.font->width() : 0; }
+int FontHeight() { return g.font ? g.font->height() : 0; }
+int StringWidth(const std::string& text) { return g.font ? g.font->stringWidth(text) : 0; }
+int StringHeight(const std::string&) { return FontHeight(); }
+
+void Text(int x, int y, const std::string& text, int centreX, int centreY) {
+    if (centreX) x -= StringWidth(text) / 2;
+    if (centreY) y -= FontHeight() / 2;
+    g.buffer->text(x, y, text);
+}
+
+// The console writes on the front buffer in its own coordinates, whatever the
+// current buffer is, and scrolls it up when a line would pass the bottom.
+void console(const std::string& text, bool newline) {
+    gxCanvas* front = g.graphics->frontCanvas();
+    front->lock();
+    front->unlock();
+    int ox, oy, hx, hy, vx, vy, vw, vh;
+    front->getOrigin(&ox, &oy);
+    front->getHandle(&hx, &hy);
+    front->getViewport(&vx, &vy, &vw, &vh);
+    front->setOrigin(0, 0);
+    front->setHandle(0, 0);
+    front->setViewport(0, 0, front->width(), front->height());
+    if (front != g.buffer) {
+        front->setFont(g.font);
+        front->setColor(g.color);
+    }
+    int fh = FontHeight();
+    int over = g.cursorY + fh - front->height();
+    if (over > 0) {
+        front->blit(0, 0, front, 0, over, front->width(), front->height() - over, true);
+        uint32_t colour = front->getColor();
+        front->setColor(front->getClsColor());
+        front->rect(0, front->height() - over, front->width(), over, true);
+        front->setColor(colour);
+        g.cursorY = front->height() - fh;
+    }
+    front->text(g.cursorX, g.cursorY, text);
+    if (newline) {
+        g.cursorX = 0;
+        g.cursorY += fh;
+    } else {
+        g.cursorX += StringWidth(text);
+    }
+    front->setViewport(vx, vy, vw, vh);
+    front->setHandle(hx, hy);
+    front->setOrigin(ox, oy);
+    if (front == g.buffer) front->setColor(g.color);
+    pollOrEnd();
+}
+
+void Print(const std::string& text) { console(text, true); }
+void Write(const std::string& text) { console(text, false); }
+
+void Locate(int x, int y) {
+    g.cursorX = std::clamp(x, 0, g.graphics->width());
+    g.cursorY = std::clamp(y, 0, g.graphics->height());
+}
+
 void ShowPointer() { rt().setPointerVisible(true); }
 void HidePointer() { rt().setPointerVisible(false); }
 
@@ -316,6 +412,17 @@ void graphics_link() {
     registerCommand("Rect%x%y%width%height%solid=1", &Rect);
     registerCommand("Oval%x%y%width%height%solid=1", &Oval);
     registerCommand("CopyRect%source_x%source_y%width%height%dest_x%dest_y%src_buffer=0%dest_buffer=0", &CopyRect);
+    registerCommand("SetFont%font", &SetFont);
+    registerCommand("Text%x%y$text%centre_x=0%centre_y=0", &Text);
+    registerCommand("%LoadFont$fontname%height=12%bold=0%italic=0%underline=0", &LoadFont);
+    registerCommand("FreeFont%font", &FreeFont);
+    registerCommand("%FontWidth", &FontWidth);
+    registerCommand("%FontHeight", &FontHeight);
+    registerCommand("%StringWidth$string", &StringWidth);
+    registerCommand("%StringHeight$string", &StringHeight);
+    registerCommand("Write$string", &Write);
+    registerCommand("Print$string=\"\"", &Print);
+    registerCommand("Locate%x%y", &Locate);
     registerCommand("ShowPointer", &ShowPointer);
     registerCommand("HidePointer", &HidePointer);
 }

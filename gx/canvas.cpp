@@ -3,6 +3,8 @@
 // that makes image collisions pixel-exact across 32-pixel words.
 #include "gx/canvas.h"
 
+#include "gx/font.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -254,6 +256,20 @@ void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, b
     }
     ++modified_;
     updateMask(dx, dy, w, h);
+}
+
+void gxCanvas::text(int x, int y, const std::string& s) {
+    if (!font_ || s.empty()) return;
+    int px = x + originX_, py = y + originY_;
+    if (py >= vpBottom_ || py + font_->height() <= vpTop_ || px >= vpRight_) return;
+    size_t i = 0;
+    while (i < s.size() && px + font_->charWidth(static_cast<unsigned char>(s[i])) <= vpLeft_) {
+        px += font_->charWidth(static_cast<unsigned char>(s[i]));
+        ++i;
+    }
+    size_t j = i;
+    for (int cx = px; j < s.size() && cx < vpRight_; ++j) cx += font_->charWidth(static_cast<unsigned char>(s[j]));
+    if (j > i) font_->render(this, colorArgb_, px - originX_, py - originY_, s.substr(i, j - i));
 }
 
 bool gxCanvas::lock() {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gx/pixelformat.h"
@@ -63,6 +64,8 @@ public:
     void rect(int x, int y, int w, int h, bool solid);
     void oval(int x, int y, int w, int h, bool solid);
     void blit(int x, int y, gxCanvas* source, int sx, int sy, int w, int h, bool solid);
+    // Text in the canvas font, only the characters that can be visible.
+    void text(int x, int y, const std::string& text);
 
     // Locks nest; the fast pixel operations need the canvas locked.
     bool lock();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "gx/font.h"
 #include "gx/gxruntime.h"
 #include "gx/imagefile.h"
 
@@ -54,11 +55,16 @@ gxGraphics::gxGraphics(gxRuntime* runtime, SDL_Window* window, int width, int he
     }
     front_->cls();
     back_->cls();
+    defaultFont_ = loadFont("courier", 12, 0);
+    front_->setFont(defaultFont_);
+    back_->setFont(defaultFont_);
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i) gamma_[c][i] = static_cast<uint16_t>(i * 257);
 }
 
 gxGraphics::~gxGraphics() {
+    std::vector<gxFont*> fonts(fonts_.live().begin(), fonts_.live().end());
+    for (gxFont* f : fonts) freeFont(f);
     std::vector<gxCanvas*> live(canvases_.live().begin(), canvases_.live().end());
     for (gxCanvas* c : live) freeCanvas(c);
     Arena::get().destroy(back_);
@@ -79,8 +85,12 @@ int gxGraphics::scanLine() const {
 void gxGraphics::flip(bool vsync) {
     if (vsync) vwait();
     if (windowed()) {
+        // Both buffers draw on the same pixels here: a change made through
+        // either one since the last present is shown now, so front-buffer
+        // drawing is not lost when the flip takes over the back's count.
+        bool frontChanged = front_->modificationCount() != presentedCount_;
         front_->setModificationCount(back_->modificationCount());
-        refresh();
+        refresh(frontChanged);
         return;
     }
     // Full screen swaps the two buffers' pixels; the handles stay put.
@@ -152,6 +162,19 @@ gxCanvas* gxGraphics::createCanvas(int width, int height, int flags) {
     canvases_.toHandle(c);
     c->cls();
     return c;
+}
+
+gxFont* gxGraphics::loadFont(const std::string& name, int height, int style) {
+    gxFont* font = gxFont::load(this, name, height, style);
+    if (font) fonts_.toHandle(font);
+    return font;
+}
+
+void gxGraphics::freeFont(gxFont* font) {
+    if (!fonts_.find(Arena::addr(font))) return;
+    fonts_.remove(font);
+    if (font == defaultFont_) defaultFont_ = nullptr;
+    Arena::get().destroy(font);
 }
 
 gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {

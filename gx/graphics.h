@@ -13,6 +13,7 @@ struct SDL_Window;
 
 namespace vantor {
 
+class gxFont;
 class gxRuntime;
 
 // A display mode of a driver.
@@ -62,6 +63,12 @@ public:
     gxCanvas* verifyCanvas(uint32_t handle) const;
     HandleSet<gxCanvas>& canvases() { return canvases_; }
 
+    // Fonts: the default is "courier" at height 12 (null if no font can be found).
+    gxFont* defaultFont() const { return defaultFont_; }
+    gxFont* loadFont(const std::string& name, int height, int style);
+    void freeFont(gxFont* font);
+    gxFont* verifyFont(uint32_t handle) const { return fonts_.find(handle); }
+
 private:
     void present();
 
@@ -72,6 +79,8 @@ private:
     gxCanvas* front_;
     gxCanvas* back_;
     HandleSet<gxCanvas> canvases_{"Buffer does not exist"};
+    HandleSet<gxFont> fonts_{"Font does not exist"};
+    gxFont* defaultFont_ = nullptr;
     int presentedCount_ = -1;
     uint16_t gamma_[3][256];
     int64_t vwaitEpochUs_;

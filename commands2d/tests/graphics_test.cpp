@@ -41,12 +41,20 @@ TEST(GraphicsCommands, SaveBufferAndLoadBufferRoundTrip) {
     for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
 }
 
+TEST(GraphicsCommands, ConsoleScrollsAndFontsLoad) {
+    ProcessResult r = run("gfx_console");
+    const char* lines[] = {"moved line FFFF0000", "revealed row FF0000FF", "font height 12", "empty width 0",
+                           "substituted 1", "height 13 13", "back to default 12", "end"};
+    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+}
+
 TEST(GraphicsCommands, Misuse) {
     const std::pair<const char*, const char*> cases[] = {
         {"gfx_badmode", "Illegal Graphics mode"},
         {"gfx_badmodeindex", "Illegal graphics mode index"},
         {"gfx_badbuffer", "Buffer does not exist"},
         {"gfx_badsize", "Unable to set graphics mode"},
+        {"gfx_badfont", "Font does not exist"},
     };
     for (auto [mod, message] : cases) {
         ProcessResult r = run(mod);

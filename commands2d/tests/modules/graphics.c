@@ -86,6 +86,26 @@ void __MAIN(void) {
     hex("bottom right ", ReadPixel(60, 30, 0));
     logInt("missing ", LoadBuffer(FrontBuffer(), str("no_such_picture.png")));
     DeleteFile(str("gfx_roundtrip.bmp"));
+#elif SCENARIO == 8 /* the console scrolls; text metrics */
+    Graphics(200, 40, 0, 2);
+    ClsColor(0, 0, 255);
+    Cls();
+    Color(255, 0, 0);
+    Line(0, 10, 199, 10);
+    Locate(0, 35);
+    Print(str("a"));
+    hex("moved line ", ReadPixel(100, 3, 0));
+    hex("revealed row ", ReadPixel(150, 39, 0));
+    logInt("font height ", FontHeight());
+    logInt("empty width ", StringWidth(str("")));
+    int f = LoadFont(str("no such face"), 13, 0, 0, 0);
+    logInt("substituted ", f != 0);
+    SetFont(f);
+    logInt("height 13 ", FontHeight());
+    FreeFont(f);
+    logInt("back to default ", FontHeight());
+#elif SCENARIO == 9
+    FreeFont(999);
 #elif SCENARIO == 3
     Graphics(320, 240, 0, 5);
 #elif SCENARIO == 4
