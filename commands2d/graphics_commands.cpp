@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands2d/graphics_module.h"
 #include "gx/font.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
@@ -18,17 +19,7 @@ namespace vantor {
 
 namespace {
 
-struct GraphicsModule {
-    gxGraphics* graphics = nullptr;
-    gxCanvas* buffer = nullptr;
-    uint32_t color = 0xffffffff;
-    uint32_t clsColor = 0;
-    int driver = 0;
-    std::vector<gxDisplayMode> modes;
-    gxFont* font = nullptr;
-    int cursorX = 0, cursorY = 0;  // the console's, on the front buffer
-};
-GraphicsModule g;
+GraphicsModule& g = graphicsModule();
 
 gxRuntime& rt() { return *gxRuntime::current(); }
 
@@ -36,24 +27,8 @@ void pollOrEnd() {
     if (!rt().poll()) endQuietly();
 }
 
-gxCanvas* bufferFromHandle(int handle) {
-    gxCanvas* c = g.graphics ? g.graphics->verifyCanvas(static_cast<uint32_t>(handle)) : nullptr;
-    if (!c) raiseError("Buffer does not exist");
-    return c;
-}
-
 // 0 means the current buffer.
 gxCanvas* bufferOrCurrent(int handle) { return handle ? bufferFromHandle(handle) : g.buffer; }
-
-void selectBuffer(gxCanvas* c) {
-    g.buffer = c;
-    g.cursorX = g.cursorY = 0;
-    c->setFont(g.font);
-    c->setOrigin(0, 0);
-    c->setViewport(0, 0, c->width(), c->height());
-    c->setColor(g.color);
-    c->setClsColor(g.clsColor);
-}
 
 // After a display opens: colours reset and the given buffer selected.
 void resetForDisplay(gxCanvas* buffer) {
@@ -112,6 +87,7 @@ int AvailVidMem() { return g.graphics ? g.graphics->availableVideoMemory() : 0; 
 int TotalVidMem() { return g.graphics ? g.graphics->totalVideoMemory() : 0; }
 
 void openDisplay(int width, int height, int depth, int flags) {
+    freeAllImages();
     if (g.graphics) rt().closeGraphics(g.graphics);
     g.graphics = nullptr;
     g.buffer = nullptr;
@@ -143,6 +119,7 @@ bool openStartWindow() {
 }
 
 void EndGraphics() {
+    freeAllImages();
     if (g.graphics) rt().closeGraphics(g.graphics);
     g.graphics = nullptr;
     g.buffer = nullptr;
@@ -353,6 +330,29 @@ void HidePointer() { rt().setPointerVisible(false); }
 
 }  // namespace
 
+GraphicsModule& graphicsModule() {
+    static GraphicsModule module;
+    return module;
+}
+
+gxCanvas* bufferFromHandle(int handle) {
+    GraphicsModule& m = graphicsModule();
+    gxCanvas* c = m.graphics ? m.graphics->verifyCanvas(static_cast<uint32_t>(handle)) : nullptr;
+    if (!c) raiseError("Buffer does not exist");
+    return c;
+}
+
+void selectBuffer(gxCanvas* c) {
+    GraphicsModule& m = graphicsModule();
+    m.buffer = c;
+    m.cursorX = m.cursorY = 0;
+    c->setFont(m.font);
+    c->setOrigin(0, 0);
+    c->setViewport(0, 0, c->width(), c->height());
+    c->setColor(m.color);
+    c->setClsColor(m.clsColor);
+}
+
 void graphics_link() {
     registerCommand("%CountGfxDrivers", &CountGfxDrivers);
     registerCommand("$GfxDriverName%driver", &GfxDriverName);
@@ -425,15 +425,18 @@ void graphics_link() {
     registerCommand("Locate%x%y", &Locate);
     registerCommand("ShowPointer", &ShowPointer);
     registerCommand("HidePointer", &HidePointer);
+    imageCommandsLink();
 }
 
 // Every program starts with a visible 400 x 300 window.
 bool graphics_create() {
+    freeAllImages();
     g = GraphicsModule{};
     return gxRuntime::current() && openStartWindow();
 }
 
 void graphics_destroy() {
+    freeAllImages();
     if (g.graphics && gxRuntime::current()) rt().closeGraphics(g.graphics);
     g = GraphicsModule{};
 }

@@ -1,0 +1,36 @@
+// State the graphics command module shares between its buffer commands and its
+// image commands.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "gx/graphics.h"
+
+namespace vantor {
+
+class gxFont;
+
+struct GraphicsModule {
+    gxGraphics* graphics = nullptr;
+    gxCanvas* buffer = nullptr;  // where drawing goes
+    uint32_t color = 0xffffffff;
+    uint32_t clsColor = 0;
+    int driver = 0;
+    std::vector<gxDisplayMode> modes;
+    gxFont* font = nullptr;
+    int cursorX = 0, cursorY = 0;  // the console's, on the front buffer
+    bool filter = true;            // bilinear filtering for image transforms
+    bool autoMidHandle = false;
+};
+
+GraphicsModule& graphicsModule();
+// A buffer of the open display; ends the program with "Buffer does not exist".
+gxCanvas* bufferFromHandle(int handle);
+// Makes a buffer current: origin, viewport, colours, font and console cursor reset.
+void selectBuffer(gxCanvas* canvas);
+
+// The image commands (registered with the graphics module).
+void imageCommandsLink();
+void freeAllImages();
+
+}  // namespace vantor
