@@ -9,6 +9,7 @@
 #include "commands2d/graphics_module.h"
 #include "gx/font.h"
 #include "gx/graphics.h"
+#include "gx/movie.h"
 #include "gx/gxruntime.h"
 #include "gx/imagefile.h"
 #include "startup/errors.h"
@@ -325,6 +326,36 @@ void Locate(int x, int y) {
     g.cursorY = std::clamp(y, 0, g.graphics->height());
 }
 
+// Movie handles that are not open movies give 0 or do nothing.
+int OpenMovie(const std::string& file) { return static_cast<int>(Arena::addr(g.graphics->openMovie(file))); }
+
+int DrawMovie(int movie, int x, int y, int w, int h) {
+    gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie));
+    if (!mv || !mv->playing()) return 0;
+    if (w < 0) w = mv->width();
+    if (h < 0) h = mv->height();
+    if (!mv->update()) return 0;
+    g.buffer->stretchBlit(x, y, w, h, mv->canvas());
+    pollOrEnd();
+    return 1;
+}
+
+int MovieWidth(int movie) {
+    gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie));
+    return mv ? mv->width() : 0;
+}
+int MovieHeight(int movie) {
+    gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie));
+    return mv ? mv->height() : 0;
+}
+int MoviePlaying(int movie) {
+    gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie));
+    return mv && mv->playing() ? 1 : 0;
+}
+void CloseMovie(int movie) {
+    if (gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie))) g.graphics->closeMovie(mv);
+}
+
 void ShowPointer() { rt().setPointerVisible(true); }
 void HidePointer() { rt().setPointerVisible(false); }
 
@@ -420,6 +451,12 @@ void graphics_link() {
     registerCommand("%FontHeight", &FontHeight);
     registerCommand("%StringWidth$string", &StringWidth);
     registerCommand("%StringHeight$string", &StringHeight);
+    registerCommand("%OpenMovie$file", &OpenMovie);
+    registerCommand("%DrawMovie%movie%x=0%y=0%w=-1%h=-1", &DrawMovie);
+    registerCommand("%MovieWidth%movie", &MovieWidth);
+    registerCommand("%MovieHeight%movie", &MovieHeight);
+    registerCommand("%MoviePlaying%movie", &MoviePlaying);
+    registerCommand("CloseMovie%movie", &CloseMovie);
     registerCommand("Write$string", &Write);
     registerCommand("Print$string=\"\"", &Print);
     registerCommand("Locate%x%y", &Locate);

@@ -258,6 +258,24 @@ void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, b
     updateMask(dx, dy, w, h);
 }
 
+void gxCanvas::stretchBlit(int x, int y, int w, int h, gxCanvas* src) {
+    if (w <= 0 || h <= 0 || src->width_ <= 0 || src->height_ <= 0) return;
+    int dx = x + originX_, dy = y + originY_;
+    int cx = dx, cy = dy, cw = w, ch = h;
+    if (!clipToViewport(cx, cy, cw, ch)) return;
+    int bpp = format_.bytesPerPixel(), sbpp = src->format_.bytesPerPixel();
+    for (int j = cy; j < cy + ch; ++j) {
+        int sy = static_cast<int>(static_cast<int64_t>(j - dy) * src->height_ / h);
+        for (int i = cx; i < cx + cw; ++i) {
+            int sx = static_cast<int>(static_cast<int64_t>(i - dx) * src->width_ / w);
+            format_.write(at(i, j), src->format_.read(src->at(sx, sy)));
+        }
+    }
+    (void)bpp, (void)sbpp;
+    ++modified_;
+    updateMask(cx, cy, cw, ch);
+}
+
 void gxCanvas::text(int x, int y, const std::string& s) {
     if (!font_ || s.empty()) return;
     int px = x + originX_, py = y + originY_;

@@ -64,6 +64,9 @@ public:
     void rect(int x, int y, int w, int h, bool solid);
     void oval(int x, int y, int w, int h, bool solid);
     void blit(int x, int y, gxCanvas* source, int sx, int sy, int w, int h, bool solid);
+    // Nearest-pixel copy of the whole source into (x, y, w, h), origin and
+    // viewport applied.
+    void stretchBlit(int x, int y, int w, int h, gxCanvas* source);
     // Text in the canvas font, only the characters that can be visible.
     void text(int x, int y, const std::string& text);
 

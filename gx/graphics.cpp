@@ -12,6 +12,7 @@
 #include "gx/font.h"
 #include "gx/gxruntime.h"
 #include "gx/imagefile.h"
+#include "gx/movie.h"
 
 namespace vantor {
 
@@ -63,6 +64,8 @@ gxGraphics::gxGraphics(gxRuntime* runtime, SDL_Window* window, int width, int he
 }
 
 gxGraphics::~gxGraphics() {
+    std::vector<gxMovie*> movies(movies_.live().begin(), movies_.live().end());
+    for (gxMovie* mv : movies) closeMovie(mv);
     std::vector<gxFont*> fonts(fonts_.live().begin(), fonts_.live().end());
     for (gxFont* f : fonts) freeFont(f);
     std::vector<gxCanvas*> live(canvases_.live().begin(), canvases_.live().end());
@@ -162,6 +165,18 @@ gxCanvas* gxGraphics::createCanvas(int width, int height, int flags) {
     canvases_.toHandle(c);
     c->cls();
     return c;
+}
+
+gxMovie* gxGraphics::openMovie(const std::string& file) {
+    gxMovie* movie = gxMovie::open(this, file);
+    if (movie) movies_.toHandle(movie);
+    return movie;
+}
+
+void gxGraphics::closeMovie(gxMovie* movie) {
+    if (!movies_.find(Arena::addr(movie))) return;
+    movies_.remove(movie);
+    Arena::get().destroy(movie);
 }
 
 gxFont* gxGraphics::loadFont(const std::string& name, int height, int style) {

@@ -14,6 +14,7 @@ struct SDL_Window;
 namespace vantor {
 
 class gxFont;
+class gxMovie;
 class gxRuntime;
 
 // A display mode of a driver.
@@ -63,6 +64,11 @@ public:
     gxCanvas* verifyCanvas(uint32_t handle) const;
     HandleSet<gxCanvas>& canvases() { return canvases_; }
 
+    // Movies play into canvases of this display.
+    gxMovie* openMovie(const std::string& file);
+    void closeMovie(gxMovie* movie);
+    gxMovie* verifyMovie(uint32_t handle) const { return movies_.find(handle); }
+
     // Fonts: the default is "courier" at height 12 (null if no font can be found).
     gxFont* defaultFont() const { return defaultFont_; }
     gxFont* loadFont(const std::string& name, int height, int style);
@@ -80,6 +86,7 @@ private:
     gxCanvas* back_;
     HandleSet<gxCanvas> canvases_{"Buffer does not exist"};
     HandleSet<gxFont> fonts_{"Font does not exist"};
+    HandleSet<gxMovie> movies_{"Movie does not exist"};
     gxFont* defaultFont_ = nullptr;
     int presentedCount_ = -1;
     uint16_t gamma_[3][256];

@@ -1,0 +1,134 @@
+// Frames are decoded in order and shown on the movie's own clock: each update
+// decodes up to the frame whose time has come since the movie started.
+#include "gx/movie.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "cpu/arena.h"
+#include "gx/canvas.h"
+#include "gx/graphics.h"
+#include "gx/path.h"
+
+namespace vantor {
+
+struct gxMovie::Decoder {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    int stream = -1;
+    double timeBase = 0;
+    std::chrono::steady_clock::time_point start;
+    bool ended = false;
+
+    ~Decoder() {
+        sws_freeContext(scaler);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    // The next decoded frame, or false at the end of the file.
+    bool next() {
+        while (true) {
+            int r = avcodec_receive_frame(codec, frame);
+            if (r == 0) return true;
+            if (r != AVERROR(EAGAIN)) return false;
+            if (av_read_frame(format, packet) < 0) {
+                avcodec_send_packet(codec, nullptr);  // drain what is buffered
+                if (avcodec_receive_frame(codec, frame) == 0) return true;
+                return false;
+            }
+            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+        }
+    }
+};
+
+gxMovie* gxMovie::open(gxGraphics* graphics, const std::string& file) {
+    av_log_set_level(AV_LOG_QUIET);
+    auto d = std::make_unique<Decoder>();
+    std::string path = translatePath(file);
+    if (avformat_open_input(&d->format, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    if (avformat_find_stream_info(d->format, nullptr) < 0) return nullptr;
+    const AVCodec* codec = nullptr;
+    d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (d->stream < 0 || !codec) return nullptr;
+    AVStream* st = d->format->streams[d->stream];
+    d->codec = avcodec_alloc_context3(codec);
+    if (!d->codec || avcodec_parameters_to_context(d->codec, st->codecpar) < 0) return nullptr;
+    if (avcodec_open2(d->codec, codec, nullptr) < 0) return nullptr;
+    if (d->codec->width <= 0 || d->codec->height <= 0) return nullptr;
+    d->frame = av_frame_alloc();
+    d->packet = av_packet_alloc();
+    d->timeBase = av_q2d(st->time_base);
+    gxCanvas* canvas = graphics->createCanvas(d->codec->width, d->codec->height, 0);
+    if (!canvas) return nullptr;
+    gxMovie* movie = Arena::get().create<gxMovie>();
+    movie->graphics_ = graphics;
+    movie->canvas_ = canvas;
+    movie->decoder_ = d.release();
+    movie->playing_ = true;
+    movie->decoder_->start = std::chrono::steady_clock::now();
+    return movie;
+}
+
+gxMovie::~gxMovie() {
+    delete decoder_;
+    if (graphics_) graphics_->freeCanvas(canvas_);
+}
+
+int gxMovie::width() const { return canvas_->width(); }
+int gxMovie::height() const { return canvas_->height(); }
+
+bool gxMovie::update() {
+    if (!playing_) return false;
+    Decoder& d = *decoder_;
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - d.start).count();
+    bool shown = false;
+    // Decode until the frame due now; always show at least the next frame.
+    while (true) {
+        if (!d.next()) {
+            playing_ = false;
+            return shown;
+        }
+        int64_t pts = d.frame->best_effort_timestamp;
+        double t = pts == AV_NOPTS_VALUE ? 0 : pts * d.timeBase;
+        bool late = t < now && shown;
+        shown = true;
+        if (!late) break;
+    }
+    int w = canvas_->width(), h = canvas_->height();
+    d.scaler = sws_getCachedContext(d.scaler, d.frame->width, d.frame->height,
+                                    static_cast<AVPixelFormat>(d.frame->format), w, h, AV_PIX_FMT_BGRA,
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!d.scaler) return false;
+    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
+    uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
+    int stride[4] = {w * 4, 0, 0, 0};
+    sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, dst, stride);
+    const PixelFormat& f = canvas_->format();
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = canvas_->pixels() + static_cast<size_t>(y) * canvas_->pitch();
+        const uint8_t* src = bgra.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            uint32_t argb = 0xff000000u | static_cast<uint32_t>(src[x * 4 + 2]) << 16 |
+                            static_cast<uint32_t>(src[x * 4 + 1]) << 8 | src[x * 4];
+            f.write(row + x * f.bytesPerPixel(), argb);
+        }
+    }
+    canvas_->touched(0, 0, w, h);
+    return true;
+}
+
+}  // namespace vantor
