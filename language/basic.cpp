@@ -34,6 +34,7 @@ void basic_link() {
 bool basic_create() {
     strpool::reset();
     objectsReset();
+    arraysReset();
     return true;
 }
 

@@ -17,6 +17,7 @@ int activeObjects();         // "Active objects :"
 int unreleasedObjects();     // "Unreleased objs:"
 // Array, vector and data-statement helpers.
 void arrayHelpersLink();
+void arraysReset();  // basic_create: no data read position until the first Restore
 
 // C-string conversions for user-library calls (registered by the user-library module).
 uint32_t kzStrToCStr(uint32_t str);

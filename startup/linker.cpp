@@ -1,13 +1,12 @@
 // The module image is read with bounds checks: a count, name or offset that runs
 // past the image, a symbol outside the code block, or a fixup whose 32-bit field
 // does not lie wholly inside the code block stops start-up, instead of reading or
-// writing outside the image and the block.
+// writing outside the image and the block. The program and user libraries go
+// through the same loading core; only where the runtime symbols come from differs.
 #include "startup/linker.h"
 
+#include <algorithm>
 #include <cstring>
-#include <deque>
-#include <string_view>
-#include <unordered_map>
 
 #include "cpu/arena.h"
 #include "startup/registry.h"
@@ -54,17 +53,13 @@ LinkResult fail(std::string message, int code) {
     return r;
 }
 
-}  // namespace
+using ModuleSymbols = std::unordered_map<std::string_view, uint32_t>;
 
-LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t size) {
-    // 1. Runtime symbols: a later declaration of the same symbol replaces an earlier one.
-    std::deque<std::string> names;
-    std::unordered_map<std::string_view, uint32_t> runtimeSymbols;
-    runtimeSymbols.reserve(1024);
-    while (const char* decl = runtime.nextSymbol()) {
-        uint32_t value = static_cast<uint32_t>(runtime.symbolValue(decl));
-        runtimeSymbols[names.emplace_back(symbolName(decl))] = value;
-    }
+// Copies the code block into the arena, reads the symbol definitions into
+// `moduleSymbols` (names view the image) and applies the fixups. On failure the
+// code block is freed again.
+LinkResult linkImage(const uint8_t* image, size_t size, const RuntimeSymbols& runtimeSymbols,
+                     ModuleSymbols& moduleSymbols) {
     if (!image) return fail(kUnable, kUnableExit);
 
     // 2-3. The code block.
@@ -78,40 +73,37 @@ LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t si
     std::memset(code + codeSize, 0xc3, 16);  // an empty block returns at once
     in.p += codeSize;
     uint32_t base = Arena::addr(code);
+    auto failFreeing = [code](std::string message, int exitCode) {
+        Arena::get().free(code);
+        return fail(std::move(message), exitCode);
+    };
 
     // 4. Module symbols: later definitions replace earlier ones.
-    std::unordered_map<std::string_view, uint32_t> moduleSymbols;
     int32_t count = in.i32();
-    if (!in.ok) return fail(kUnable, kUnableExit);
-    moduleSymbols.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+    if (!in.ok) return failFreeing(kUnable, kUnableExit);
+    moduleSymbols.reserve(count > 0 ? std::min<size_t>(static_cast<size_t>(count), size) : 0);
     for (int32_t i = 0; i < count; ++i) {
         std::string_view name = in.name();
         int32_t offset = in.i32();
-        if (!in.ok || offset < 0 || offset >= codeSize) return fail(kUnable, kUnableExit);
+        if (!in.ok || offset < 0 || offset >= codeSize) return failFreeing(kUnable, kUnableExit);
         moduleSymbols[name] = base + static_cast<uint32_t>(offset);
     }
 
-    auto fixups = [&](bool relative, LinkResult& err) -> bool {
+    // 5-6. Relative fixups strictly before absolute ones, each in file order.
+    for (bool relative : {true, false}) {
         int32_t n = in.i32();
-        if (!in.ok) {
-            err = fail(kUnable, kUnableExit);
-            return false;
-        }
+        if (!in.ok) return failFreeing(kUnable, kUnableExit);
         for (int32_t i = 0; i < n; ++i) {
             std::string_view name = in.name();
             int32_t offset = in.i32();
-            if (!in.ok || offset < 0 || offset > codeSize - 4) {
-                err = fail(kUnable, kUnableExit);
-                return false;
-            }
+            if (!in.ok || offset < 0 || offset > codeSize - 4) return failFreeing(kUnable, kUnableExit);
             uint32_t target;
             if (auto m = moduleSymbols.find(name); m != moduleSymbols.end()) {
                 target = m->second;
-            } else if (auto r = runtimeSymbols.find(name); r != runtimeSymbols.end()) {
-                target = r->second;
+            } else if (const uint32_t* r = runtimeSymbols.find(name)) {
+                target = *r;
             } else {
-                err = fail("Can't find symbol: " + std::string(name), 0);
-                return false;
+                return failFreeing("Can't find symbol: " + std::string(name), 0);
             }
             uint32_t field = base + static_cast<uint32_t>(offset);
             uint32_t value;
@@ -119,17 +111,49 @@ LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t si
             value += relative ? target - field : target;
             std::memcpy(code + offset, &value, 4);
         }
-        return true;
-    };
-
-    // 5-6. Relative fixups strictly before absolute ones, each in file order.
-    LinkResult err;
-    if (!fixups(true, err) || !fixups(false, err)) return err;
+    }
 
     LinkResult ok;
     ok.ok = true;
     ok.entry = base;
     return ok;
+}
+
+}  // namespace
+
+LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t size) {
+    // 1. Runtime symbols, through the interface a host would use.
+    RuntimeSymbols runtimeSymbols;
+    while (const char* decl = runtime.nextSymbol())
+        runtimeSymbols.add(symbolName(decl), static_cast<uint32_t>(runtime.symbolValue(decl)));
+    ModuleSymbols moduleSymbols;
+    return linkImage(image, size, runtimeSymbols, moduleSymbols);
+}
+
+RuntimeSymbols registrySymbols() {
+    Registry& registry = Registry::get();
+    bool filled = registry.empty();
+    if (filled) registry.fill();
+    RuntimeSymbols symbols;
+    for (const auto& [decl, address] : registry.entries()) symbols.add(symbolName(decl), address);
+    if (filled) registry.clear();
+    return symbols;
+}
+
+std::optional<LibraryModule> loadLibraryModule(const uint8_t* image, size_t size, const RuntimeSymbols& runtime) {
+    ModuleSymbols defined;
+    LinkResult r = linkImage(image, size, runtime, defined);
+    if (!r.ok) return std::nullopt;
+    LibraryModule library;
+    library.base = r.entry;
+    for (const auto& [name, address] : defined) library.exports.emplace(name, address);
+    return library;
+}
+
+void unloadLibraryModule(LibraryModule& library) {
+    if (library.base) Arena::get().free(Arena::ptr(library.base));
+    library.base = 0;
+    library.exports.clear();
 }
 
 }  // namespace vantor

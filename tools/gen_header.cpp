@@ -1,9 +1,11 @@
 // Writes the C header that modules are compiled against: one stdcall prototype
 // per registered command and helper, under its linker symbol, generated from the
-// registry so it can never disagree with what the runtime links.
+// registry so it can never disagree with what the runtime links; and the records
+// compiled code lays out, so C modules can build them the same way.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "startup/registry.h"
@@ -60,6 +62,74 @@ std::vector<std::string> paramNames(const char* decl) {
     return names;
 }
 
+// The records compiled code lays out in its static data or reads in place;
+// every field is one 32-bit word.
+const char* const kRecords = R"(/* Type tags: the first word of every type record. Data-list entries use 1, 2
+   and 4 (text) as their own tags, and 0 ends the list. */
+enum { KZ_INT = 1, KZ_FLOAT = 2, KZ_STRING = 3, KZ_CSTRING = 4, KZ_OBJECT = 5, KZ_VECTOR = 6 };
+enum { KZ_DATA_END = 0, KZ_DATA_INT = 1, KZ_DATA_FLOAT = 2, KZ_DATA_TEXT = 4 };
+
+/* Object record: this header, then field k at +20 + 4k, read through `fields`
+   (0 once the object is deleted). A list sentinel has type 0. */
+typedef struct kzObj {
+    int* fields;
+    struct kzObj* next;
+    struct kzObj* prev;
+    struct kzType* type;
+    int refCount;
+} kzObj;
+#define KZ_FIELD(obj, k) ((obj)->fields[k])
+#define KZ_FFIELD(obj, k) (((float*)(obj)->fields)[k])
+
+/* Type record of a declared type: two list sentinels whose next and prev point
+   at the sentinel itself while the list is empty, then the field types. */
+typedef struct kzType {
+    int tag;                 /* KZ_OBJECT */
+    kzObj used;              /* +4: objects in program order */
+    kzObj free;              /* +24: recycled records */
+    int fieldCount;          /* +44 */
+    const void* fieldTypes[];  /* +48: type record of each field */
+} kzType;
+
+/* The record of a primitive type: just its tag. */
+typedef struct kzPrimType { int tag; } kzPrimType;
+
+/* Fixed-size array ("vector"): its value is a buffer of elementCount slots. */
+typedef struct kzVecType {
+    int tag;                 /* KZ_VECTOR */
+    int elementCount;
+    const void* elementType;
+} kzVecType;
+
+/* Dimensioned-array header: bounds before _kzDimArray, cumulative element
+   counts after it; element (i0, i1, ...) is data[i0 + i1 * extents[0] + ...]. */
+typedef struct kzArray {
+    void* data;
+    int elementTag;          /* the tag itself */
+    int dimensionCount;
+    int extents[];
+} kzArray;
+
+/* Data-statement entry; __DATA is the first of a list ended by a KZ_DATA_END tag. */
+typedef struct kzDataEntry {
+    int tag;
+    union { int i; float f; const char* text; } value;
+} kzDataEntry;
+
+/* Import list (__LIBS), a byte sequence: per library its file name and NUL, then
+   per function its name, NUL and the 32-bit address of the slot to fill, then
+   one NUL; one more NUL ends the list. */
+
+)";
+
+// Static records registered as data, with the C type their declaration takes.
+const std::map<std::string, std::string> kDataTypes = {
+    {"_kzIntType", "kzPrimType"},
+    {"_kzFltType", "kzPrimType"},
+    {"_kzStrType", "kzPrimType"},
+    {"_kzCStrType", "kzPrimType"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +143,8 @@ int main(int argc, char** argv) {
            "/* The program's entry point: the first byte of the module. */\n"
            "void __MAIN(void) __attribute__((section(\".text.__MAIN\")));\n\n"
            "/* A runtime string value; compiled code holds it by pointer. */\n"
-           "typedef struct kzStr kzStr;\n\n";
+           "typedef struct kzStr kzStr;\n\n"
+        << kRecords;
 
     RuntimeInterface* rt = runtimeGetRuntime();
     std::vector<const char*> decls;
@@ -85,7 +156,12 @@ int main(int argc, char** argv) {
         if (sig.helper) {
             const auto* types = Registry::get().helperTypes(decl);
             if (!types) {
-                out << "extern unsigned char " << (decl + 0) << "[] __asm__(\"" << sym << "\");\n";
+                auto data = kDataTypes.find(decl);
+                if (data != kDataTypes.end()) {
+                    out << "extern const " << data->second << " " << decl << " __asm__(\"" << sym << "\");\n";
+                } else {
+                    out << "extern unsigned char " << decl << "[] __asm__(\"" << sym << "\");\n";
+                }
                 continue;
             }
             out << (*types)[0] << " VANTOR_STDCALL " << decl << "(";
