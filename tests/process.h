@@ -17,4 +17,9 @@ struct ProcessResult {
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                          int timeoutMs = 20000, const std::string& cwd = {});
 
+// Whether `line` stands as a whole line (or run of lines) in `text`.
+inline bool hasLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
 }  // namespace vantor::test

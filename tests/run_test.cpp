@@ -9,6 +9,7 @@
 #include "tools/raw_module.h"
 
 using vantor::test::ProcessResult;
+using vantor::test::hasLine;
 using vantor::test::runProcess;
 
 namespace {
@@ -24,9 +25,6 @@ ProcessResult runModule(const std::string& exe, const std::string& mod, std::vec
     return runProcess(argv);
 }
 
-bool has(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
 
 std::string writeRaw(const std::string& name, const std::string& text) {
     std::string path = ::testing::TempDir() + "/" + name + ".mod";
@@ -54,10 +52,10 @@ TEST(ProgramEnding, FaultsAndErrorsEndWithTheirMessage) {
         SCOPED_TRACE(c.module);
         ProcessResult r = runModule(VANTOR_BIN, modulePath(c.module));
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_TRUE(has(r.err, "before")) << r.err;
-        EXPECT_FALSE(has(r.err, "after")) << r.err;
-        EXPECT_FALSE(has(r.err, "Program has ended")) << r.err;
-        if (c.message) EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        EXPECT_TRUE(hasLine(r.err, "before")) << r.err;
+        EXPECT_FALSE(hasLine(r.err, "after")) << r.err;
+        EXPECT_FALSE(hasLine(r.err, "Program has ended")) << r.err;
+        if (c.message) EXPECT_TRUE(hasLine(r.err, c.message)) << r.err;
     }
 }
 
@@ -74,8 +72,8 @@ TEST(ProgramEnding, BuiltinDebuggerShowsOnlyErrorsInAnErrorBox) {
     r = runModule(VANTOR_BIN, modulePath("cpuid"), {}, false);
     EXPECT_EQ(r.err, "");
     r = runModule(VANTOR_BIN, modulePath("cpuid"));
-    EXPECT_TRUE(has(r.err, "cpuid ran")) << r.err;
-    EXPECT_TRUE(has(r.err, "Program has ended")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "cpuid ran")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "Program has ended")) << r.err;
 }
 
 TEST(ProgramEnding, RuntimeErrorKeepsTheFirst255BytesAndAlwaysShowsABox) {
@@ -91,16 +89,16 @@ TEST(ProgramEnding, RuntimeErrorKeepsTheFirst255BytesAndAlwaysShowsABox) {
 TEST(CallBoundary, RegistersStackFloatsRoundingEnvironment) {
     ProcessResult r = runModule(VANTOR_TESTHOST_BIN, modulePath("abi"), {"-x", "y z"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(has(r.err, "fails 0")) << r.err;
-    EXPECT_TRUE(has(r.err, "round 2.6 3")) << r.err;
-    EXPECT_TRUE(has(r.err, "round 2.5 2")) << r.err;
-    EXPECT_TRUE(has(r.err, "round 3.5 4")) << r.err;
-    EXPECT_TRUE(has(r.err, "round -2.6 -3")) << r.err;
-    EXPECT_TRUE(has(r.err, "-x \"y z\"")) << r.err;
-    EXPECT_TRUE(has(r.err, "set by module")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "fails 0")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "round 2.6 3")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "round 2.5 2")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "round 3.5 4")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "round -2.6 -3")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "-x \"y z\"")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "set by module")) << r.err;
     // Every string the program made and every argument it passed was released.
-    EXPECT_TRUE(has(r.err, "Active strings :0")) << r.err;
-    EXPECT_TRUE(has(r.err, "Program has ended")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "Active strings :0")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "Program has ended")) << r.err;
 }
 
 TEST(CallBoundary, FaultsAndErrorsInsideNativeCommandsEndTheRun) {
@@ -116,10 +114,10 @@ TEST(CallBoundary, FaultsAndErrorsInsideNativeCommandsEndTheRun) {
         SCOPED_TRACE(c.module);
         ProcessResult r = runModule(VANTOR_TESTHOST_BIN, modulePath(c.module));
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_TRUE(has(r.err, "fails 0")) << r.err;
-        EXPECT_TRUE(has(r.err, c.message)) << r.err;
-        EXPECT_FALSE(has(r.err, "survived")) << r.err;
-        EXPECT_FALSE(has(r.err, "Program has ended")) << r.err;
+        EXPECT_TRUE(hasLine(r.err, "fails 0")) << r.err;
+        EXPECT_TRUE(hasLine(r.err, c.message)) << r.err;
+        EXPECT_FALSE(hasLine(r.err, "survived")) << r.err;
+        EXPECT_FALSE(hasLine(r.err, "Program has ended")) << r.err;
     }
 }
 
@@ -192,8 +190,8 @@ TEST(Bundle, AppendedModuleRunsWithAllArgumentsForTheProgram) {
     ASSERT_EQ(b.exitCode, 0) << b.err;
     ProcessResult r = runProcess({exe, "--debug", "one"}, {"VANTOR_DEBUG=1"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(has(r.err, "--debug one")) << r.err;
-    EXPECT_TRUE(has(r.err, "fails 0")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "--debug one")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "fails 0")) << r.err;
 }
 
 }  // namespace

@@ -6,15 +6,13 @@
 #include "tests/process.h"
 
 using vantor::test::ProcessResult;
+using vantor::test::hasLine;
 using vantor::test::runProcess;
 
 namespace {
 
 std::string module(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
 
-bool has(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
 
 ProcessResult run(const std::string& mod) { return runProcess({VANTOR_BIN, "--debug", module(mod)}); }
 
@@ -26,26 +24,26 @@ TEST(GraphicsCommands, DrawingOnTheStartWindowAndADisplayOfItsOwn) {
         "past line end FF000040", "red 256 0", "plot with origin FF0000FF", "outside viewport FF000000",
         "oval clipped FF000040", "oval inside 00FFFFFF", "written FF123456", "written fast FFABCDEF", "copied FFFF0000", "got red 255",
         "modes 1", "a 640x480x32 mode 1", "drivers 1", "after EndGraphics 400", "end", "Program has ended"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
 }
 
 TEST(GraphicsCommands, FullScreenSixteenBitsFlipsTheBackBuffer) {
     ProcessResult r = run("gfx_fullscreen");
     const char* lines[] = {"depth 16", "red 248", "green 252", "front after flip FFF8FCF8", "gamma 77 77", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
 }
 
 TEST(GraphicsCommands, SaveBufferAndLoadBufferRoundTrip) {
     ProcessResult r = run("gfx_files");
     const char* lines[] = {"saved 1", "loaded 1", "top left FFC86432", "bottom right FF0A141E", "missing 0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
 }
 
 TEST(GraphicsCommands, ConsoleScrollsAndFontsLoad) {
     ProcessResult r = run("gfx_console");
     const char* lines[] = {"moved line FFFF0000", "revealed row FF0000FF", "font height 12", "empty width 0",
                            "substituted 1", "height 13 13", "back to default 12", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
 }
 
 TEST(GraphicsCommands, Misuse) {
@@ -58,8 +56,8 @@ TEST(GraphicsCommands, Misuse) {
     };
     for (auto [mod, message] : cases) {
         ProcessResult r = run(mod);
-        EXPECT_TRUE(has(r.err, message)) << mod << "\n" << r.err;
-        EXPECT_FALSE(has(r.err, "end")) << mod;
+        EXPECT_TRUE(hasLine(r.err, message)) << mod << "\n" << r.err;
+        EXPECT_FALSE(hasLine(r.err, "end")) << mod;
     }
 }
 

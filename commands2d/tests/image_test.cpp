@@ -5,13 +5,11 @@
 #include "tests/process.h"
 
 using vantor::test::ProcessResult;
+using vantor::test::hasLine;
 using vantor::test::runProcess;
 
 namespace {
 
-bool has(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
 
 ProcessResult run(const std::string& mod) {
     return runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/" + mod + ".mod"}, {}, 20000,
@@ -26,7 +24,7 @@ TEST(ImageCommands, TransformsDrawingTilingAndCollisions) {
                            "tile at 5,5 FF0000FF", "tile at 37,37 FF0000FF", "tile partial FFFF0000",
                            "tile far corner FFFF0000", "rects touching 0", "images touching 0",
                            "images overlapping 1", "collide touching 0", "rect collide 1", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
 }
 
 TEST(ImageCommands, FramesCutFromAStripInRowOrder) {
@@ -34,8 +32,8 @@ TEST(ImageCommands, FramesCutFromAStripInRowOrder) {
     // Cells (32, 0), (48, 0), (0, 16), (16, 16).
     const char* lines[] = {"saved 1", "frame FF5A0A00", "frame FF820A00", "frame FF0A6E00", "frame FF326E00",
                            "no frames 1", "Image frame out of range"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
-    EXPECT_FALSE(has(r.err, "end"));
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
+    EXPECT_FALSE(hasLine(r.err, "end"));
 }
 
 TEST(ImageCommands, Misuse) {
@@ -46,8 +44,8 @@ TEST(ImageCommands, Misuse) {
     };
     for (auto [mod, message] : cases) {
         ProcessResult r = run(mod);
-        EXPECT_TRUE(has(r.err, message)) << mod << "\n" << r.err;
-        EXPECT_FALSE(has(r.err, "end")) << mod;
+        EXPECT_TRUE(hasLine(r.err, message)) << mod << "\n" << r.err;
+        EXPECT_FALSE(hasLine(r.err, "end")) << mod;
     }
 }
 

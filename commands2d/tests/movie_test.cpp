@@ -11,6 +11,7 @@ extern "C" {
 #include "tests/process.h"
 
 using vantor::test::ProcessResult;
+using vantor::test::hasLine;
 using vantor::test::runProcess;
 
 namespace {
@@ -64,9 +65,6 @@ bool writeMovie(const std::string& path, int frames) {
     return true;
 }
 
-bool has(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
 
 TEST(Movies, PlayToTheEndFrameByFrame) {
     std::string dir = ::testing::TempDir() + "movie" + std::to_string(getpid());
@@ -76,7 +74,7 @@ TEST(Movies, PlayToTheEndFrameByFrame) {
                                  20000, dir);
     const char* lines[] = {"width 32", "height 24", "playing 1", "first frame red 1", "last frame blue 1",
                            "playing at the end 0", "draw after the end 0", "missing file 0", "dead handle 0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
     size_t p = r.err.find("frames drawn ");
     ASSERT_NE(p, std::string::npos) << r.err;
     int drawn = std::stoi(r.err.substr(p + 13));

@@ -12,15 +12,13 @@
 
 namespace fs = std::filesystem;
 using vantor::test::ProcessResult;
+using vantor::test::hasLine;
 using vantor::test::runProcess;
 
 namespace {
 
 std::string module(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
 
-bool has(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
 
 class IoTest : public ::testing::Test {
 protected:
@@ -65,15 +63,15 @@ TEST_F(IoTest, WriteCommandsLeaveTheExactBytesAndReadCommandsGiveThemBack) {
                            "empty string:\n\nhi\nline", "eof at the end 1", "byte past the end 0",
                            "int past the end 0", "line past the end:\n", "seek 1", "short again 4464",
                            "Active strings :0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
 }
 
 TEST_F(IoTest, LinesDropCarriageReturnsAndShortReadsKeepTheLowBytes) {
     put("lines.txt", "a\rb\nc");
     put("two.bin", std::string("\x34\x12", 2));
     ProcessResult r = run("io_lines");
-    EXPECT_TRUE(has(r.err, "ab\nc\neof 1")) << r.err;
-    EXPECT_TRUE(has(r.err, "short int 4660")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "ab\nc\neof 1")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "short int 4660")) << r.err;
 }
 
 TEST_F(IoTest, ALyingLengthPrefixGivesTheBytesThatExist) {
@@ -81,9 +79,9 @@ TEST_F(IoTest, ALyingLengthPrefixGivesTheBytesThatExist) {
     put("lying.bin", std::string("\xf0\xff\xff\x7f", 4) + "abc");
     put("negative.bin", std::string("\xff\xff\xff\xff", 4) + "abc");
     ProcessResult r = run("io_lying");
-    EXPECT_TRUE(has(r.err, "abc\neof 1")) << r.err;
-    EXPECT_TRUE(has(r.err, "negative:\n")) << r.err;
-    EXPECT_TRUE(has(r.err, "Active strings :0")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "abc\neof 1")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "negative:\n")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "Active strings :0")) << r.err;
 }
 
 TEST_F(IoTest, CopyStreamRespectsTheDestinationsEnd) {
@@ -92,7 +90,7 @@ TEST_F(IoTest, CopyStreamRespectsTheDestinationsEnd) {
     put("src.bin", data);
     put("upd.bin", std::string(data.size(), '\0'));
     ProcessResult r = run("io_copy");
-    EXPECT_TRUE(has(r.err, "write-only size 0")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "write-only size 0")) << r.err;
     EXPECT_EQ(get("upd.bin"), data);
 }
 
@@ -102,10 +100,10 @@ TEST_F(IoTest, FilesAndFoldersWithProgramStylePaths) {
     const char* lines[] = {"read missing 0", "open missing 0", "type missing 0", "write made a file 1", "size 5",
                            "type file 1", "type empty 0", "type folder 2", "size folder 0", "copy size 5",
                            "non-empty folder stays 2", "folder deleted 0", "file deleted 0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
     // The current folder ends with a separator and stays put after a failed change.
     std::string deeper = (fs::canonical(dir) / "deeper").string() + "/";
-    EXPECT_TRUE(has(r.err, deeper + "\n" + deeper)) << r.err;
+    EXPECT_TRUE(hasLine(r.err, deeper + "\n" + deeper)) << r.err;
     EXPECT_FALSE(fs::exists(dir / "missing.txt"));
 }
 
@@ -113,7 +111,7 @@ TEST_F(IoTest, ListingAFolderWithManyFiles) {
     fs::create_directories(dir / "many");
     for (int i = 0; i < 500; ++i) put("many/file" + std::to_string(i) + ".dat", "x");
     ProcessResult r = run("io_listing");
-    EXPECT_TRUE(has(r.err, "missing folder 0")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "missing folder 0")) << r.err;
     std::set<std::string> names;
     std::istringstream in(r.err);
     std::string line;
@@ -129,7 +127,7 @@ TEST_F(IoTest, ListingAFolderWithManyFiles) {
     EXPECT_EQ(names.size(), 502u);
     EXPECT_TRUE(names.count(".") && names.count(".."));
     EXPECT_EQ(empty, 520 - 502);
-    EXPECT_TRUE(has(r.err, "done")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "done")) << r.err;
 }
 
 TEST_F(IoTest, BanksPeekPokeResizeCopyAndStream) {
@@ -137,7 +135,7 @@ TEST_F(IoTest, BanksPeekPokeResizeCopyAndStream) {
     const char* lines[] = {"size 10", "short 4464", "byte of -2 254", "float x 2 5", "grown byte 0",
                            "regrown byte 0", "kept short 4464", "shrunk and grown int 0", "forward 1",
                            "backward 1", "written 4", "read 4", "read back 1", "empty bank 0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
 }
 
 TEST_F(IoTest, CallDllPassesBankDataAndSizes) {
@@ -145,7 +143,7 @@ TEST_F(IoTest, CallDllPassesBankDataAndSizes) {
     ProcessResult r = run("io_calldll");
     const char* lines[] = {"sum 10", "out 20", "out size seen 8", "no banks 0", "missing library 0",
                            "missing function 0", "Active strings :0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
 }
 
 TEST_F(IoTest, WhatTheProgramLeftOpenIsClosedAtTheEnd) {
@@ -154,7 +152,7 @@ TEST_F(IoTest, WhatTheProgramLeftOpenIsClosedAtTheEnd) {
     std::ofstream(dir / "left" / "open.txt") << "old";
     std::vector<std::string> argv{VANTOR_BIN, "--debug", module("io_leftopen")};
     ProcessResult r = runProcess(argv, {}, 20000, (dir / "work").string());
-    EXPECT_TRUE(has(r.err, "Program has ended")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "Program has ended")) << r.err;
     EXPECT_EQ(get("left/open.txt"), "kept\r\n");
 }
 
@@ -177,16 +175,16 @@ TEST_F(IoTest, MisusedCommandsEndWithTheirMessageInEveryMode) {
             ProcessResult r = run("io_error" + std::to_string(c.scenario), debug);
             EXPECT_EQ(r.exitCode, 0);
             if (debug) {
-                EXPECT_TRUE(has(r.err, "before")) << r.err;
-                EXPECT_FALSE(has(r.err, "after")) << r.err;
-                EXPECT_TRUE(has(r.err, c.message)) << r.err;
+                EXPECT_TRUE(hasLine(r.err, "before")) << r.err;
+                EXPECT_FALSE(hasLine(r.err, "after")) << r.err;
+                EXPECT_TRUE(hasLine(r.err, c.message)) << r.err;
             } else {
                 EXPECT_EQ(r.err, std::string("Error!: ") + c.message + "\n");
             }
         }
     }
     ProcessResult r = run("io_error14");
-    EXPECT_TRUE(has(r.err, "pos -1\nseek -1")) << r.err;
+    EXPECT_TRUE(hasLine(r.err, "pos -1\nseek -1")) << r.err;
 }
 
 }  // namespace

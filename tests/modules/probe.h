@@ -19,6 +19,16 @@ static void logInt(const char* label, int v) {
     logText(buf);
 }
 
+/* A label followed by the value as eight upper-case hexadecimal digits. */
+static void logHex(const char* label, int v) {
+    char buf[64];
+    int n = 0;
+    while (label[n]) { buf[n] = label[n]; n++; }
+    for (int i = 7; i >= 0; i--) buf[n++] = "0123456789ABCDEF"[(v >> (i * 4)) & 15];
+    buf[n] = 0;
+    logText(buf);
+}
+
 static kzStr* str(const char* text) { return _kzStrConst(text); }
 
 #endif

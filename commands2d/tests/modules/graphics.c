@@ -1,15 +1,6 @@
 /* The graphics commands from the program's side; SCENARIO picks a program. */
 #include "probe.h"
 
-static void hex(const char* label, int v) {
-    char buf[64];
-    int n = 0;
-    while (label[n]) { buf[n] = label[n]; n++; }
-    for (int i = 7; i >= 0; i--) buf[n++] = "0123456789ABCDEF"[(v >> (i * 4)) & 15];
-    buf[n] = 0;
-    logText(buf);
-}
-
 void __MAIN(void) {
 #if SCENARIO == 1 /* the start window, drawing and reading back */
     logInt("start width ", GraphicsWidth());
@@ -23,34 +14,34 @@ void __MAIN(void) {
     Cls();
     Color(255, 0, 0);
     Rect(10, 10, 20, 10, 1);
-    hex("inside rect ", ReadPixel(15, 15, 0));
-    hex("outside rect ", ReadPixel(5, 5, 0));
+    logHex("inside rect ", ReadPixel(15, 15, 0));
+    logHex("outside rect ", ReadPixel(5, 5, 0));
     Color(0, 255, 0);
     Line(-10, 50, 10, 50);
-    hex("line end ", ReadPixel(10, 50, 0));
-    hex("past line end ", ReadPixel(11, 50, 0));
+    logHex("line end ", ReadPixel(10, 50, 0));
+    logHex("past line end ", ReadPixel(11, 50, 0));
     Color(256, 0, 0);
     logInt("red 256 ", ColorRed());
     Origin(100, 100);
     Color(0, 0, 255);
     Plot(0, 0);
     Origin(0, 0);
-    hex("plot with origin ", ReadPixel(100, 100, 0));
-    hex("outside viewport ", ReadPixel(-5, 0, 0));
+    logHex("plot with origin ", ReadPixel(100, 100, 0));
+    logHex("outside viewport ", ReadPixel(-5, 0, 0));
     Viewport(0, 0, 50, 50);
     Color(255, 255, 255);
     Oval(40, 40, 30, 30, 1);
     Viewport(0, 0, 320, 240);
-    hex("oval clipped ", ReadPixel(60, 55, 0));
-    hex("oval inside ", ReadPixel(45, 45, 0) & 0xffffff);
+    logHex("oval clipped ", ReadPixel(60, 55, 0));
+    logHex("oval inside ", ReadPixel(45, 45, 0) & 0xffffff);
     WritePixel(1, 1, 0x123456, 0);
-    hex("written ", ReadPixel(1, 1, 0));
+    logHex("written ", ReadPixel(1, 1, 0));
     LockBuffer(0);
     WritePixelFast(2, 2, 0xabcdef, 0);
-    hex("written fast ", ReadPixelFast(2, 2, 0));
+    logHex("written fast ", ReadPixelFast(2, 2, 0));
     UnlockBuffer(0);
     CopyRect(10, 10, 20, 10, 200, 100, FrontBuffer(), FrontBuffer());
-    hex("copied ", ReadPixel(205, 105, 0));
+    logHex("copied ", ReadPixel(205, 105, 0));
     GetColor(205, 105);
     logInt("got red ", ColorRed());
     Flip(0);
@@ -70,7 +61,7 @@ void __MAIN(void) {
     Cls();
     Plot(3, 3);
     Flip(1);
-    hex("front after flip ", ReadPixel(3, 3, FrontBuffer()));
+    logHex("front after flip ", ReadPixel(3, 3, FrontBuffer()));
     logInt("gamma 77 ", (int)GammaRed(77));
 #elif SCENARIO == 7 /* SaveBuffer and LoadBuffer round trip */
     Graphics(64, 32, 0, 2);
@@ -82,8 +73,8 @@ void __MAIN(void) {
     ClsColor(0, 0, 0);
     Cls();
     logInt("loaded ", LoadBuffer(FrontBuffer(), str("gfx_roundtrip.bmp")));
-    hex("top left ", ReadPixel(1, 1, 0));
-    hex("bottom right ", ReadPixel(60, 30, 0));
+    logHex("top left ", ReadPixel(1, 1, 0));
+    logHex("bottom right ", ReadPixel(60, 30, 0));
     logInt("missing ", LoadBuffer(FrontBuffer(), str("no_such_picture.png")));
     DeleteFile(str("gfx_roundtrip.bmp"));
 #elif SCENARIO == 8 /* the console scrolls; text metrics */
@@ -94,8 +85,8 @@ void __MAIN(void) {
     Line(0, 10, 199, 10);
     Locate(0, 35);
     Print(str("a"));
-    hex("moved line ", ReadPixel(100, 3, 0));
-    hex("revealed row ", ReadPixel(150, 39, 0));
+    logHex("moved line ", ReadPixel(100, 3, 0));
+    logHex("revealed row ", ReadPixel(150, 39, 0));
     logInt("font height ", FontHeight());
     logInt("empty width ", StringWidth(str("")));
     int f = LoadFont(str("no such face"), 13, 0, 0, 0);

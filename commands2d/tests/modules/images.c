@@ -1,15 +1,6 @@
 /* The image commands from the program's side; SCENARIO picks a program. */
 #include "probe.h"
 
-static void hex(const char* label, int v) {
-    char buf[64];
-    int n = 0;
-    while (label[n]) { buf[n] = label[n]; n++; }
-    for (int i = 7; i >= 0; i--) buf[n++] = "0123456789ABCDEF"[(v >> (i * 4)) & 15];
-    buf[n] = 0;
-    logText(buf);
-}
-
 void __MAIN(void) {
     Graphics(200, 150, 0, 2);
 #if SCENARIO == 1 /* handles, transforms, drawing, tiling */
@@ -32,13 +23,13 @@ void __MAIN(void) {
     logInt("scaled width ", ImageWidth(small));
     logInt("scaled handle ", ImageXHandle(small));
     SetBuffer(ImageBuffer(small, 0));
-    hex("duplicated ", ReadPixel(1, 1, 0));
-    hex("beside ", ReadPixel(2, 2, 0));
+    logHex("duplicated ", ReadPixel(1, 1, 0));
+    logHex("beside ", ReadPixel(2, 2, 0));
     SetBuffer(FrontBuffer());
     TFormFilter(1);
     ScaleImage(copy, 2.0f, 2.0f);
     SetBuffer(ImageBuffer(copy, 0));
-    hex("blended ", ReadPixel(1, 1, 0) & 0xffffff);
+    logHex("blended ", ReadPixel(1, 1, 0) & 0xffffff);
     SetBuffer(FrontBuffer());
 
     int block = CreateImage(32, 32, 1);
@@ -50,8 +41,8 @@ void __MAIN(void) {
     Cls();
     HandleImage(block, 16, 16);
     DrawImage(block, 100, 100, 0);
-    hex("handle corner ", ReadPixel(84, 84, 0));
-    hex("before corner ", ReadPixel(83, 84, 0));
+    logHex("handle corner ", ReadPixel(84, 84, 0));
+    logHex("before corner ", ReadPixel(83, 84, 0));
     Cls();
     HandleImage(block, 0, 0);
     SetBuffer(ImageBuffer(block, 0));
@@ -59,10 +50,10 @@ void __MAIN(void) {
     Plot(0, 0);
     SetBuffer(FrontBuffer());
     TileImage(block, 5, 5, 0);
-    hex("tile at 5,5 ", ReadPixel(5, 5, 0));
-    hex("tile at 37,37 ", ReadPixel(37, 37, 0));
-    hex("tile partial ", ReadPixel(0, 0, 0));
-    hex("tile far corner ", ReadPixel(199, 149, 0));
+    logHex("tile at 5,5 ", ReadPixel(5, 5, 0));
+    logHex("tile at 37,37 ", ReadPixel(37, 37, 0));
+    logHex("tile partial ", ReadPixel(0, 0, 0));
+    logHex("tile far corner ", ReadPixel(199, 149, 0));
     logInt("rects touching ", RectsOverlap(0, 0, 10, 10, 10, 0, 10, 10));
     logInt("images touching ", ImagesOverlap(block, 0, 0, block, 32, 0));
     logInt("images overlapping ", ImagesOverlap(block, 0, 0, block, 31, 0));
@@ -83,7 +74,7 @@ void __MAIN(void) {
     int anim = LoadAnimImage(str("images_strip.bmp"), 16, 16, 2, 4);
     for (int f = 0; f < 4; f++) {
         SetBuffer(ImageBuffer(anim, f));
-        hex("frame ", ReadPixel(8, 8, 0));
+        logHex("frame ", ReadPixel(8, 8, 0));
     }
     SetBuffer(FrontBuffer());
     int none = CreateImage(4, 4, 0);
