@@ -15,7 +15,7 @@ gxCanvas::gxCanvas(int width, int height, const PixelFormat& format, int flags)
       height_(std::max(height, 0)),
       flags_(flags),
       format_(format),
-      pitch_(std::max(width, 0) * std::max(format.bytesPerPixel(), 1)),
+      pitch_(std::max(width, 0) * format.bytesPerPixel()),
       store_(std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(pitch_) * static_cast<size_t>(std::max(height, 0)))),
       vpLeft_(0),
       vpTop_(0),
@@ -79,12 +79,14 @@ bool gxCanvas::clipToViewport(int& x, int& y, int& w, int& h) const {
 }
 
 void gxCanvas::cls() {
+    if (!format_.valid()) return;
     fill(vpLeft_, vpTop_, vpRight_ - vpLeft_, vpBottom_ - vpTop_, clsPixel_);
     ++modified_;
     updateMask(vpLeft_, vpTop_, vpRight_ - vpLeft_, vpBottom_ - vpTop_);
 }
 
 void gxCanvas::plot(int x, int y) {
+    if (!format_.valid()) return;
     x += originX_, y += originY_;
     if (!inViewport(x, y)) return;
     format_.store(at(x, y), colorPixel_);
@@ -97,6 +99,7 @@ enum : int { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
 }
 
 void gxCanvas::line(int x1, int y1, int x2, int y2) {
+    if (!format_.valid()) return;
     x1 += originX_, y1 += originY_, x2 += originX_, y2 += originY_;
     int xmin = vpLeft_, xmax = vpRight_ - 1, ymin = vpTop_, ymax = vpBottom_ - 1;
     if (xmin > xmax || ymin > ymax) return;
@@ -153,6 +156,7 @@ void gxCanvas::line(int x1, int y1, int x2, int y2) {
 }
 
 void gxCanvas::rect(int x, int y, int w, int h, bool solid) {
+    if (!format_.valid()) return;
     x += originX_, y += originY_;
     int cx = x, cy = y, cw = w, ch = h;
     if (!clipToViewport(cx, cy, cw, ch)) return;
@@ -170,6 +174,7 @@ void gxCanvas::rect(int x, int y, int w, int h, bool solid) {
 }
 
 void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
+    if (!format_.valid()) return;
     x += originX_, y += originY_;
     int tx = x, ty = y, tw = w, th = h;
     if (w <= 0 || h <= 0 || !clipToViewport(tx, ty, tw, th)) return;
@@ -220,6 +225,7 @@ void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
 }
 
 void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, bool solid) {
+    if (!format_.valid() || !src->format_.valid()) return;
     int dx = x + originX_ - src->handleX_, dy = y + originY_ - src->handleY_;
     // Clip the destination to the viewport, then the source to its canvas,
     // moving the other rectangle's edges by the same amounts.
@@ -259,6 +265,7 @@ void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, b
 }
 
 void gxCanvas::stretchBlit(int x, int y, int w, int h, gxCanvas* src) {
+    if (!format_.valid() || !src->format_.valid()) return;
     if (w <= 0 || h <= 0 || src->width_ <= 0 || src->height_ <= 0) return;
     int dx = x + originX_, dy = y + originY_;
     int cx = dx, cy = dy, cw = w, ch = h;
@@ -277,6 +284,7 @@ void gxCanvas::stretchBlit(int x, int y, int w, int h, gxCanvas* src) {
 }
 
 void gxCanvas::text(int x, int y, const std::string& s) {
+    if (!format_.valid()) return;
     if (!font_ || s.empty()) return;
     int px = x + originX_, py = y + originY_;
     if (py >= vpBottom_ || py + font_->height() <= vpTop_ || px >= vpRight_) return;
@@ -301,12 +309,14 @@ void gxCanvas::unlock() {
 }
 
 uint32_t gxCanvas::getPixel(int x, int y) {
+    if (!format_.valid()) return 0;
     x += originX_, y += originY_;
     if (!inViewport(x, y)) return format_.toArgb(maskPixel_);
     return format_.read(at(x, y));
 }
 
 void gxCanvas::setPixel(int x, int y, uint32_t argb) {
+    if (!format_.valid()) return;
     x += originX_, y += originY_;
     if (!inViewport(x, y)) return;
     format_.write(at(x, y), argb);
@@ -317,11 +327,13 @@ void gxCanvas::setPixel(int x, int y, uint32_t argb) {
 // The fast forms ignore positions outside the store instead of touching memory
 // that is not the canvas's.
 uint32_t gxCanvas::getPixelFast(int x, int y) const {
+    if (!format_.valid()) return 0;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     return format_.read(at(x, y));
 }
 
 void gxCanvas::setPixelFast(int x, int y, uint32_t argb) {
+    if (!format_.valid()) return;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     format_.write(at(x, y), argb);
     ++modified_;
@@ -335,6 +347,7 @@ void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
 }
 
 void gxCanvas::copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy) {
+    if (!format_.valid()) return;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (sx < 0 || sy < 0 || sx >= src->width_ || sy >= src->height_) return;
     if (src->format_.bytesPerPixel() != format_.bytesPerPixel()) return;
@@ -362,7 +375,8 @@ void gxCanvas::buildMask() {
 
 // Rebuilds the bits of the rows and 32-pixel words a changed rectangle covers.
 void gxCanvas::updateMask(int x, int y, int w, int h) {
-    if (mask_.empty()) return;
+    // A canvas without pixels (compressed data) has an empty mask.
+    if (mask_.empty() || !format_.valid()) return;
     int l = std::max(x, 0), t = std::max(y, 0);
     int r = std::min(x + w, width_), b = std::min(y + h, height_);
     if (l >= r || t >= b) return;

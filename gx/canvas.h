@@ -2,6 +2,7 @@
 // are canvases. The pixels live in a CPU store in the canvas's pixel format;
 // every 2D operation runs on that store with integer algorithms, so results are
 // exact in every format. A one-bit-per-pixel collision mask follows the pixels.
+// A canvas without a pixel format (compressed texture data) ignores drawing.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,15 @@ public:
     uint8_t* pixels() { return store_->data(); }
     const uint8_t* pixels() const { return store_->data(); }
     int pitch() const { return pitch_; }
+    // Block-compressed texture data (from a DDS file): the canvas then has no
+    // pixel format (depth 0) and holds each mip level's blocks as read.
+    struct Compressed {
+        uint32_t fourcc;
+        std::vector<std::vector<uint8_t>> levels;
+    };
+    void setCompressed(std::unique_ptr<Compressed> data) { compressed_ = std::move(data); }
+    const Compressed* compressed() const { return compressed_.get(); }
+
     // Exchanges the pixels of two canvases of one size and format (a full-screen flip).
     void swapPixels(gxCanvas& other);
     // Marks pixels changed by code that wrote the store directly.
@@ -121,6 +131,7 @@ private:
     uint32_t maskPixel_ = 0, colorPixel_ = 0, colorArgb_ = 0, clsPixel_ = 0;
     int maskPitch_;
     std::vector<uint32_t> mask_;  // empty until a collision test needs it
+    std::unique_ptr<Compressed> compressed_;
 };
 
 }  // namespace vantor

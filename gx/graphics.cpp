@@ -193,6 +193,18 @@ void gxGraphics::freeFont(gxFont* font) {
 }
 
 gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {
+    if (isDdsName(file)) {
+        DdsImage dds;
+        if (!loadDdsFile(file, dds)) return nullptr;
+        // No pixel format: the canvas carries the blocks for the 3D device.
+        gxCanvas* c = Arena::get().create<gxCanvas>(dds.width, dds.height, PixelFormat(), flags);
+        auto data = std::make_unique<gxCanvas::Compressed>();
+        data->fourcc = dds.fourcc;
+        data->levels = std::move(dds.levels);
+        c->setCompressed(std::move(data));
+        canvases_.toHandle(c);
+        return c;
+    }
     DecodedImage image;
     if (!loadImageFile(file, flags, image)) return nullptr;
     gxCanvas* c = createCanvas(image.width, image.height, flags);

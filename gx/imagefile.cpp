@@ -5,6 +5,7 @@
 #include <FreeImage.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -81,6 +82,49 @@ void copyStretched(gxCanvas& dest, const DecodedImage& image) {
         }
     }
     dest.touched(0, 0, dw, dh);
+}
+
+bool isDdsName(const std::string& file) {
+    size_t at = file.find(".dds");
+    return at != std::string::npos && at + 4 == file.size();
+}
+
+// "DDS ", a 124-byte surface description, then each mip level's blocks,
+// largest first. Only the block-compressed formats are taken, as they are.
+bool loadDdsFile(const std::string& name, DdsImage& out) {
+    FILE* f = std::fopen(translatePath(name).c_str(), "rb");
+    if (!f) return false;
+    uint8_t head[128];
+    bool ok = std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, "DDS ", 4) == 0;
+    auto u32 = [&](int at) {
+        return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
+               static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
+    };
+    const uint8_t* desc = head + 4;
+    (void)desc;
+    if (ok) ok = u32(4) == 124;
+    uint32_t height = ok ? u32(4 + 8) : 0, width = ok ? u32(4 + 12) : 0;
+    uint32_t flags = ok ? u32(4 + 4) : 0, mips = ok ? u32(4 + 24) : 0;
+    uint32_t fourcc = ok ? u32(4 + 80) : 0;
+    int block = 0;
+    if (fourcc == 0x31545844u) block = 8;                                      // "DXT1"
+    if (fourcc == 0x33545844u || fourcc == 0x35545844u) block = 16;            // "DXT3", "DXT5"
+    ok = ok && block && width > 0 && height > 0 && width <= 16384 && height <= 16384;
+    int levels = (flags & 0x20000) && mips > 0 ? static_cast<int>(std::min<uint32_t>(mips, 15)) : 1;
+    for (int level = 0; ok && level < levels; ++level) {
+        uint32_t w = std::max<uint32_t>(width >> level, 1), h = std::max<uint32_t>(height >> level, 1);
+        size_t bytes = static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * static_cast<size_t>(block);
+        std::vector<uint8_t> data(bytes);
+        ok = std::fread(data.data(), 1, bytes, f) == bytes;
+        if (ok) out.levels.push_back(std::move(data));
+    }
+    std::fclose(f);
+    if (!ok) {
+        out.levels.clear();
+        return false;
+    }
+    out.width = static_cast<int>(width), out.height = static_cast<int>(height), out.fourcc = fourcc;
+    return true;
 }
 
 bool saveCanvas(gxCanvas& canvas, const std::string& file) {

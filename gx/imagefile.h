@@ -23,6 +23,17 @@ bool loadImageFile(const std::string& file, int flags, DecodedImage& out);
 // of the canvas, converting to its pixel format.
 void copyStretched(gxCanvas& dest, const DecodedImage& image);
 
+// A DDS file's DXT1, DXT3 or DXT5 data, every mip level, unchanged. False for
+// any other format, a bad header or a short file.
+struct DdsImage {
+    int width = 0, height = 0;
+    uint32_t fourcc = 0;
+    std::vector<std::vector<uint8_t>> levels;
+};
+bool loadDdsFile(const std::string& file, DdsImage& out);
+// Whether a file name is loaded as DDS: the first ".dds" in it is at its end.
+bool isDdsName(const std::string& file);
+
 // Writes the canvas as a 24-bit BMP file; false when the file cannot be written.
 bool saveCanvas(gxCanvas& canvas, const std::string& file);
 

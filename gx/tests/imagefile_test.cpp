@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "gx/canvas.h"
@@ -105,6 +106,69 @@ TEST(ImageFiles, SavedBmpIsTwentyFourBitsBottomUpWithPaddedRows) {
     ASSERT_TRUE(loadImageFile(path, 0, img));
     EXPECT_EQ(img.argb[0], 0xfff80000u);
     std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A DDS file: "DDS ", the 124-byte description, then the blocks of each level.
+std::string ddsFile(const char* fourcc, int w, int h, int mips, size_t dataBytes) {
+    std::string f = "DDS ";
+    std::string d(124, '\0');
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    put(0, 124);
+    put(4, 0x1007 | (mips > 1 ? 0x20000 : 0));
+    put(8, static_cast<uint32_t>(h));
+    put(12, static_cast<uint32_t>(w));
+    put(24, static_cast<uint32_t>(mips));
+    put(72, 32);
+    put(76, 4);  // four-cc present
+    std::memcpy(&d[80], fourcc, 4);
+    return f + d + std::string(dataBytes, '\x5a');
+}
+
+TEST(ImageFiles, DdsKeepsTheBlocksOfEveryLevel) {
+    std::string path = tempFile("t.dds");
+    // 8x8 DXT1 with 4 levels: 4 blocks, then 1, 1, 1, of 8 bytes each.
+    std::ofstream(path, std::ios::binary) << ddsFile("DXT1", 8, 8, 4, (4 + 1 + 1 + 1) * 8);
+    DdsImage dds;
+    ASSERT_TRUE(loadDdsFile(path, dds));
+    EXPECT_EQ(dds.width, 8);
+    ASSERT_EQ(dds.levels.size(), 4u);
+    EXPECT_EQ(dds.levels[0].size(), 32u);
+    EXPECT_EQ(dds.levels[3].size(), 8u);
+    const std::pair<std::string, std::string> bad[] = {
+        {"other.dds", ddsFile("DXT2", 8, 8, 1, 32)},   // not DXT1, DXT3 or DXT5
+        {"short.dds", ddsFile("DXT5", 8, 8, 2, 70)},   // 64 + 16 bytes needed
+        {"magic.dds", "XDS " + ddsFile("DXT1", 4, 4, 1, 8).substr(4)},
+        {"tiny.dds", "DDS "},
+    };
+    for (auto& [name, bytes] : bad) {
+        std::string p = tempFile(name);
+        std::ofstream(p, std::ios::binary) << bytes;
+        DdsImage none;
+        EXPECT_FALSE(loadDdsFile(p, none)) << name;
+        std::remove(p.c_str());
+    }
+    EXPECT_TRUE(isDdsName("a.dds"));
+    EXPECT_FALSE(isDdsName("a.dds.png"));
+    std::remove(path.c_str());
+}
+
+TEST(ImageFiles, ACompressedCanvasIgnoresDrawing) {
+    gxCanvas c(8, 8, PixelFormat());
+    c.cls();
+    c.line(0, 0, 7, 7);
+    c.setPixel(1, 1, 0xffffffff);
+    c.text(0, 0, "x");
+    gxCanvas other(8, 8, PixelFormat::xrgb8888());
+    other.blit(0, 0, &c, 0, 0, 8, 8, true);
+    EXPECT_EQ(c.depth(), 0);
+    EXPECT_EQ(c.getPixel(1, 1), 0u);
+    EXPECT_FALSE(c.collide(0, 0, &other, 0, 0, false));
 }
 
 }  // namespace
