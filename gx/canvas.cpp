@@ -270,7 +270,6 @@ void gxCanvas::stretchBlit(int x, int y, int w, int h, gxCanvas* src) {
     int dx = x + originX_, dy = y + originY_;
     int cx = dx, cy = dy, cw = w, ch = h;
     if (!clipToViewport(cx, cy, cw, ch)) return;
-    int bpp = format_.bytesPerPixel(), sbpp = src->format_.bytesPerPixel();
     for (int j = cy; j < cy + ch; ++j) {
         int sy = static_cast<int>(static_cast<int64_t>(j - dy) * src->height_ / h);
         for (int i = cx; i < cx + cw; ++i) {
@@ -278,7 +277,6 @@ void gxCanvas::stretchBlit(int x, int y, int w, int h, gxCanvas* src) {
             format_.write(at(i, j), src->format_.read(src->at(sx, sy)));
         }
     }
-    (void)bpp, (void)sbpp;
     ++modified_;
     updateMask(cx, cy, cw, ch);
 }

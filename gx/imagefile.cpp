@@ -100,8 +100,6 @@ bool loadDdsFile(const std::string& name, DdsImage& out) {
         return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
                static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
     };
-    const uint8_t* desc = head + 4;
-    (void)desc;
     if (ok) ok = u32(4) == 124;
     uint32_t height = ok ? u32(4 + 8) : 0, width = ok ? u32(4 + 12) : 0;
     uint32_t flags = ok ? u32(4 + 4) : 0, mips = ok ? u32(4 + 24) : 0;

@@ -43,7 +43,9 @@ TEST(PixelFormat, ConversionsKeepTheTopBitsAndFillMissingChannels) {
         uint8_t bytes[4] = {0xaa, 0xaa, 0xaa, 0xaa};
         c.format.write(bytes, c.in);
         EXPECT_EQ(c.format.read(bytes), c.back);
-        if (c.format.bytesPerPixel() < 4) EXPECT_EQ(bytes[c.format.bytesPerPixel()], 0xaa) << "wrote past the pixel";
+        if (c.format.bytesPerPixel() < 4) {
+            EXPECT_EQ(bytes[c.format.bytesPerPixel()], 0xaa) << "wrote past the pixel";
+        }
     }
 }
 
@@ -99,7 +101,9 @@ TEST(Canvas, OvalOutlineIsClosedAndInsideTheFilledOval) {
         auto s = picture(solid), o = picture(outline);
         for (int y = 0; y < h + 2; ++y)
             for (int x = 0; x < w + 2; ++x)
-                if (o[y][x] == '#') EXPECT_EQ(s[y][x], '#') << w << "x" << h << " at " << x << "," << y;
+                if (o[y][x] == '#') {
+                    EXPECT_EQ(s[y][x], '#') << w << "x" << h << " at " << x << "," << y;
+                }
         // Every filled row has its two ends on the outline.
         for (int y = 0; y < h + 2; ++y) {
             size_t a = s[y].find('#'), b = s[y].rfind('#');
