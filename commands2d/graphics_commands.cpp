@@ -11,6 +11,7 @@
 #include "gx/graphics.h"
 #include "gx/movie.h"
 #include "gx/gxruntime.h"
+#include "gx/input.h"
 #include "gx/imagefile.h"
 #include "startup/errors.h"
 #include "startup/modules.h"
@@ -326,6 +327,127 @@ void Locate(int x, int y) {
     g.cursorY = std::clamp(y, 0, g.graphics->height());
 }
 
+// Input edits one line at the console cursor on the front buffer. The area under
+// the line is kept in a canvas and put back under every redraw, so the line can
+// shrink and the blinking cursor leaves no trace.
+class LineEditor {
+public:
+    LineEditor() : front_(g.graphics->frontCanvas()) {
+        front_->getOrigin(&ox_, &oy_);
+        front_->getHandle(&hx_, &hy_);
+        front_->getViewport(&vx_, &vy_, &vw_, &vh_);
+        front_->setOrigin(0, 0);
+        front_->setHandle(0, 0);
+        front_->setViewport(0, 0, front_->width(), front_->height());
+        if (front_ != g.buffer) {
+            front_->setFont(g.font);
+            front_->setColor(g.color);
+        }
+        under_ = g.graphics->createCanvas(front_->width(), 2 * std::max(FontHeight(), 1), 0);
+        under_->blit(0, 0, front_, 0, g.cursorY, under_->width(), under_->height(), true);
+    }
+    ~LineEditor() {
+        restoreUnder();
+        g.graphics->freeCanvas(under_);
+        front_->setViewport(vx_, vy_, vw_, vh_);
+        front_->setHandle(hx_, hy_);
+        front_->setOrigin(ox_, oy_);
+        front_->setColor(g.color);
+    }
+    void draw(const std::string& line, size_t pos, bool cursorOn) {
+        restoreUnder();
+        front_->text(g.cursorX, g.cursorY, line);
+        if (!cursorOn) return;
+        int x = g.cursorX + StringWidth(line.substr(0, pos));
+        int w = StringWidth(pos < line.size() ? line.substr(pos, 1) : std::string("X"));
+        front_->setColor(g.color ^ 0xffffff);
+        front_->rect(x, g.cursorY, w, FontHeight(), true);
+        front_->setColor(g.color);
+    }
+
+private:
+    void restoreUnder() { front_->blit(0, g.cursorY, under_, 0, 0, under_->width(), under_->height(), true); }
+    gxCanvas* front_;
+    gxCanvas* under_ = nullptr;
+    int ox_, oy_, hx_, hy_, vx_, vy_, vw_, vh_;
+};
+
+std::string Input(const std::string& prompt) {
+    console(prompt, false);
+    gxInput* input = rt().input();
+    std::string line;
+    if (!input) {
+        console(line, true);
+        return line;
+    }
+    gxInputDevice* keyboard = input->keyboard();
+    {
+        LineEditor editor;
+        size_t pos = 0;
+        int repeatKey = 0;
+        int32_t repeatAt = 0;
+        int32_t blinkStart = systemMillisecs();
+        bool drawn = false, lastOn = false;
+        std::string lastLine;
+        size_t lastPos = 0;
+        while (true) {
+            int32_t now = systemMillisecs();
+            bool on = static_cast<uint32_t>(now - blinkStart) % 640 < 320;
+            if (!drawn || on != lastOn || line != lastLine || pos != lastPos) {
+                editor.draw(line, pos, on);
+                drawn = true;
+                lastOn = on;
+                lastLine = line;
+                lastPos = pos;
+            }
+            int c = 0;
+            if (int key = keyboard->getKey()) {
+                c = input->toAscii(key);
+                repeatKey = key;
+                repeatAt = now + 280;
+            } else if (repeatKey) {
+                if (!keyboard->keyDown(repeatKey)) {
+                    repeatKey = 0;
+                } else if (now - repeatAt >= 0) {
+                    c = input->toAscii(repeatKey);
+                    repeatAt = now + 40;
+                }
+            }
+            if (!c) {
+                if (!rt().delay(20)) endQuietly();
+                continue;
+            }
+            if (c == 13) break;
+            switch (c) {
+                case 1: pos = 0; break;
+                case 2: pos = line.size(); break;
+                case 4:
+                    if (pos < line.size()) line.erase(pos, 1);
+                    break;
+                case 8:
+                    if (pos > 0) line.erase(--pos, 1);
+                    break;
+                case 27:
+                    line.clear();
+                    pos = 0;
+                    break;
+                case 30:
+                    if (pos < line.size()) ++pos;
+                    break;
+                case 31:
+                    if (pos > 0) --pos;
+                    break;
+                default:
+                    if (c >= 32 && g.font && g.font->isPrintable(c)) line.insert(pos++, 1, static_cast<char>(c));
+                    break;
+            }
+            blinkStart = now;  // the cursor shows at once where it moved
+        }
+    }
+    console(line, true);
+    return line;
+}
+
 // Movie handles that are not open movies give 0 or do nothing.
 int OpenMovie(const std::string& file) { return static_cast<int>(Arena::addr(g.graphics->openMovie(file))); }
 
@@ -460,6 +582,7 @@ void graphics_link() {
     registerCommand("Write$string", &Write);
     registerCommand("Print$string=\"\"", &Print);
     registerCommand("Locate%x%y", &Locate);
+    registerCommand("$Input$prompt=\"\"", &Input);
     registerCommand("ShowPointer", &ShowPointer);
     registerCommand("HidePointer", &HidePointer);
     imageCommandsLink();

@@ -19,9 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "gx/audio.h"
 #include "gx/filesystem.h"
 #include "gx/graphics.h"
 #include "gx/gxtimer.h"
+#include "gx/input.h"
 #include "gx/messagebox.h"
 #include "gx/path.h"
 #include "startup/debugger.h"
@@ -161,7 +163,9 @@ gxRuntime::~gxRuntime() {
     std::vector<gxTimer*> timers(timers_.live().begin(), timers_.live().end());
     for (gxTimer* t : timers) freeTimer(t);
     closeFileSystem(fileSystem_);
+    closeAudio(audio_);
     closeGraphics(graphics_);
+    closeInput(input_);
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -184,6 +188,7 @@ void gxRuntime::handleEvent(const SDL_Event& e) {
         return;
     }
     if (busy_) return;
+    if (input_ && !suspended_) handleInputEvent(e);
     switch (e.type) {
         case SDL_QUIT: requestClose(); break;
         case SDL_WINDOWEVENT:
@@ -254,6 +259,8 @@ bool gxRuntime::delay(int milliseconds) {
 void gxRuntime::suspend() {
     if (suspended_) return;
     busy_ = true;
+    if (input_ && displayMode_ == 3 && directInput_) input_->unacquire();
+    resetInput();
     suspended_ = true;
     busy_ = false;
     if (debugger_) debugger_->onStop();
@@ -262,6 +269,8 @@ void gxRuntime::suspend() {
 void gxRuntime::resume() {
     if (!suspended_) return;
     busy_ = true;
+    if (input_ && displayMode_ == 3 && directInput_ && !input_->acquire()) directInput_ = false;
+    resetInput();
     suspended_ = false;
     busy_ = false;
     if (debugger_) debugger_->onRun();
@@ -364,6 +373,7 @@ std::string gxRuntime::systemProperty(const std::string& name) {
         makeDirs(temp);
         return temp;
     }
+    if (n == "directinput7" && input_) return std::to_string(reinterpret_cast<uintptr_t>(input_));
     if (n == "directdraw7" && graphics_) return std::to_string(reinterpret_cast<uintptr_t>(graphics_));
     // The 3D device and input objects answer their own names once they exist.
     return "";
@@ -441,6 +451,7 @@ gxGraphics* gxRuntime::openGraphics(int width, int height, int depth, int driver
     autoSuspend_ = windowed ? (flags & 8) != 0 : true;
     if (!windowed && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_DISABLE);
     graphics_->refresh(true);
+    resetInput();
     busy_ = false;
     return graphics_;
 }
@@ -457,7 +468,124 @@ void gxRuntime::closeGraphics(gxGraphics* graphics) {
         SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
     }
     displayMode_ = 0;
+    resetInput();
     busy_ = false;
+}
+
+gxInput* gxRuntime::openInput() {
+    if (input_) return nullptr;
+    input_ = new gxInput(this);
+    if (displayMode_ == 3 && directInput_ && !input_->acquire()) directInput_ = false;
+    input_->resetAll();
+    return input_;
+}
+
+void gxRuntime::closeInput(gxInput* input) {
+    if (!input || input != input_) return;
+    if (displayMode_ == 3 && directInput_) input_->unacquire();
+    if (window_ && SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_FALSE);
+    delete input_;
+    input_ = nullptr;
+}
+
+void gxRuntime::resetInput() {
+    if (input_) input_->resetAll();
+}
+
+// Window coordinates to display coordinates: a scaled window (and the full
+// screen, which shows the display stretched over the desktop) maps the client
+// area onto the display; the result is clamped to the display.
+void gxRuntime::setMouseFromWindow(int x, int y) {
+    if (!graphics_) return;
+    int dw = graphics_->width(), dh = graphics_->height();
+    if (displayMode_ != 2 && window_) {
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(window_, &cw, &ch);
+        if (cw > 0 && ch > 0) {
+            x = static_cast<int>(static_cast<int64_t>(x) * dw / cw);
+            y = static_cast<int>(static_cast<int64_t>(y) * dh / ch);
+        }
+    }
+    gxInputDevice* mouse = input_->mouse();
+    mouse->setAxis(0, static_cast<float>(std::clamp(x, 0, dw - 1)));
+    mouse->setAxis(1, static_cast<float>(std::clamp(y, 0, dh - 1)));
+}
+
+// Keyboard and mouse events feed the devices. A held key's repeats are not
+// presses. In full screen with the flag set the mouse follows relative motion,
+// as a device read directly would.
+void gxRuntime::handleInputEvent(const SDL_Event& e) {
+    gxInputDevice* keyboard = input_->keyboard();
+    gxInputDevice* mouse = input_->mouse();
+    bool direct = displayMode_ == 3 && directInput_;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (int key = gxInput::keyFromScancode(e.key.keysym.scancode)) keyboard->press(key);
+            break;
+        case SDL_KEYUP:
+            if (int key = gxInput::keyFromScancode(e.key.keysym.scancode)) keyboard->release(key);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!graphics_) break;
+            if (direct) {
+                int x = static_cast<int>(mouse->axis(0)) + e.motion.xrel;
+                int y = static_cast<int>(mouse->axis(1)) + e.motion.yrel;
+                mouse->setAxis(0, static_cast<float>(std::clamp(x, 0, graphics_->width() - 1)));
+                mouse->setAxis(1, static_cast<float>(std::clamp(y, 0, graphics_->height() - 1)));
+            } else {
+                setMouseFromWindow(e.motion.x, e.motion.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = e.button.button == SDL_BUTTON_LEFT    ? 1
+                         : e.button.button == SDL_BUTTON_RIGHT ? 2
+                         : e.button.button == SDL_BUTTON_MIDDLE ? 3
+                                                                 : 0;
+            if (!button) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                mouse->press(button);
+                if (window_) SDL_CaptureMouse(SDL_TRUE);
+            } else {
+                mouse->release(button);
+                if (window_ && !mouse->isDown(1) && !mouse->isDown(2) && !mouse->isDown(3))
+                    SDL_CaptureMouse(SDL_FALSE);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            mouse->setAxis(2, mouse->axis(2) + static_cast<float>(notches * 120));
+            break;
+        }
+        default: break;
+    }
+}
+
+void gxRuntime::moveMouse(int x, int y) {
+    if (!graphics_ || !window_) return;
+    if (displayMode_ == 3 && directInput_) return;
+    if (displayMode_ != 2) {
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(window_, &cw, &ch);
+        int dw = graphics_->width(), dh = graphics_->height();
+        x = static_cast<int>(static_cast<int64_t>(x) * cw / dw);
+        y = static_cast<int>(static_cast<int64_t>(y) * ch / dh);
+    }
+    SDL_WarpMouseInWindow(window_, x, y);
+}
+
+gxAudio* gxRuntime::openAudio() {
+    if (audio_) return nullptr;
+    audio_ = gxAudio::open();
+    return audio_;
+}
+
+void gxRuntime::closeAudio(gxAudio* audio) {
+    if (!audio || audio != audio_) return;
+    gxAudio::close(audio_);
+    audio_ = nullptr;
 }
 
 gxFileSystem* gxRuntime::openFileSystem() {

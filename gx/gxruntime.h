@@ -17,8 +17,10 @@ union SDL_Event;
 namespace vantor {
 
 class Debugger;
+class gxAudio;
 class gxFileSystem;
 class gxGraphics;
+class gxInput;
 struct gxDisplayMode;
 class gxTimer;
 
@@ -70,9 +72,25 @@ public:
     // 0 none, 1 scaled window, 2 fixed window, 3 full screen.
     int displayMode() const { return displayMode_; }
 
+    // The audio object; null when it is open already or no output device
+    // can be opened.
+    gxAudio* openAudio();
+    void closeAudio(gxAudio* audio);
+
     // The one file-system object; null when it exists already.
     gxFileSystem* openFileSystem();
     void closeFileSystem(gxFileSystem* fs);
+
+    // The one input object; null when it exists already.
+    gxInput* openInput();
+    void closeInput(gxInput* input);
+    gxInput* input() const { return input_; }
+    // In full screen, the flag makes the mouse follow relative motion and keeps
+    // the system pointer where it is.
+    void enableDirectInput(bool enable) { directInput_ = enable; }
+    bool directInputEnabled() const { return directInput_; }
+    // Moves the system pointer to display coordinates.
+    void moveMouse(int x, int y);
 
     // Calls `function` of the native shared library `library` with the four
     // values of CallDLL; 0 when either cannot be found. Libraries stay loaded
@@ -101,6 +119,9 @@ private:
     void suspend();
     void resume();
     void requestClose();
+    void handleInputEvent(const SDL_Event& e);
+    void setMouseFromWindow(int x, int y);
+    void resetInput();
 
     void* instance_;
     SDL_Window* window_ = nullptr;
@@ -115,6 +136,9 @@ private:
     HandleSet<gxTimer> timers_{"Timer does not exist"};
     gxFileSystem* fileSystem_ = nullptr;
     gxGraphics* graphics_ = nullptr;
+    gxAudio* audio_ = nullptr;
+    gxInput* input_ = nullptr;
+    bool directInput_ = false;
     int displayMode_ = 0;
     int32_t lastRefresh_ = 0;
     std::vector<gxDisplayMode> modes_;

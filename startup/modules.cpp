@@ -38,8 +38,6 @@ void setCommandModulesForTest(const std::vector<CommandModule>* modules) { g_ove
     void m##_destroy() {}
 
 VANTOR_EMPTY_MODULE(sockets)
-VANTOR_EMPTY_MODULE(input)
-VANTOR_EMPTY_MODULE(audio)
 VANTOR_EMPTY_MODULE(multiplay)
 VANTOR_EMPTY_MODULE(vantor3d)
 

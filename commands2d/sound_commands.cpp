@@ -1,0 +1,117 @@
+// The sound command module: opens the audio object (or runs without one, when
+// nothing can be heard, and then every command answers 0), and forwards sound,
+// channel, music and CD commands to it. Sound handles guard memory and are
+// checked in every mode; channel handles that are not channels do nothing.
+#include "cpu/arena.h"
+#include "gx/audio.h"
+#include "gx/gxruntime.h"
+#include "startup/errors.h"
+#include "startup/modules.h"
+#include "startup/registry.h"
+
+namespace vantor {
+
+namespace {
+
+gxAudio* g_audio = nullptr;
+
+// Null for 0 and without audio; ends the program for a handle that is not a
+// loaded sound.
+gxSound* soundOf(int handle) {
+    if (!handle || !g_audio) return nullptr;
+    gxSound* s = reinterpret_cast<gxSound*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
+    if (!g_audio->verifySound(s)) raiseError("Sound does not exist");
+    return s;
+}
+
+gxChannel* channelOf(int handle) {
+    if (!handle || !g_audio) return nullptr;
+    gxChannel* c = reinterpret_cast<gxChannel*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
+    return g_audio->verifyChannel(c) ? c : nullptr;
+}
+
+int handleOf(const void* p) { return p ? static_cast<int>(Arena::addr(p)) : 0; }
+
+int LoadSound(const std::string& file) { return g_audio ? handleOf(g_audio->loadSound(file, false)) : 0; }
+int Load3DSound(const std::string& file) { return g_audio ? handleOf(g_audio->loadSound(file, true)) : 0; }
+
+void FreeSound(int sound) {
+    if (gxSound* s = soundOf(sound)) g_audio->freeSound(s);
+}
+void LoopSound(int sound) {
+    if (gxSound* s = soundOf(sound)) s->setLoop(true);
+}
+void SoundPitch(int sound, int pitch) {
+    if (gxSound* s = soundOf(sound)) s->setPitch(pitch);
+}
+void SoundVolume(int sound, float volume) {
+    if (gxSound* s = soundOf(sound)) s->setVolume(volume);
+}
+void SoundPan(int sound, float pan) {
+    if (gxSound* s = soundOf(sound)) s->setPan(pan);
+}
+int PlaySound(int sound) {
+    gxSound* s = soundOf(sound);
+    return s ? handleOf(s->play()) : 0;
+}
+
+int PlayMusic(const std::string& file) { return g_audio ? handleOf(g_audio->playMusic(file, 0)) : 0; }
+int PlayCDTrack(int track, int mode) { return g_audio ? handleOf(g_audio->playCDTrack(track, mode)) : 0; }
+
+void StopChannel(int channel) {
+    if (gxChannel* c = channelOf(channel)) c->stop();
+}
+void PauseChannel(int channel) {
+    if (gxChannel* c = channelOf(channel)) c->setPaused(true);
+}
+void ResumeChannel(int channel) {
+    if (gxChannel* c = channelOf(channel)) c->setPaused(false);
+}
+void ChannelPitch(int channel, int pitch) {
+    if (gxChannel* c = channelOf(channel)) c->setPitch(pitch);
+}
+void ChannelVolume(int channel, float volume) {
+    if (gxChannel* c = channelOf(channel)) c->setVolume(volume);
+}
+void ChannelPan(int channel, float pan) {
+    if (gxChannel* c = channelOf(channel)) c->setPan(pan);
+}
+int ChannelPlaying(int channel) {
+    gxChannel* c = channelOf(channel);
+    return c && c->isPlaying() ? 1 : 0;
+}
+
+}  // namespace
+
+void audio_link() {
+    registerCommand("%LoadSound$filename", &LoadSound);
+    registerCommand("%Load3DSound$filename", &Load3DSound);
+    registerCommand("FreeSound%sound", &FreeSound);
+    registerCommand("LoopSound%sound", &LoopSound);
+    registerCommand("SoundPitch%sound%pitch", &SoundPitch);
+    registerCommand("SoundVolume%sound#volume", &SoundVolume);
+    registerCommand("SoundPan%sound#pan", &SoundPan);
+    registerCommand("%PlaySound%sound", &PlaySound);
+    registerCommand("%PlayMusic$midifile", &PlayMusic);
+    registerCommand("%PlayCDTrack%track%mode=1", &PlayCDTrack);
+    registerCommand("StopChannel%channel", &StopChannel);
+    registerCommand("PauseChannel%channel", &PauseChannel);
+    registerCommand("ResumeChannel%channel", &ResumeChannel);
+    registerCommand("ChannelPitch%channel%pitch", &ChannelPitch);
+    registerCommand("ChannelVolume%channel#volume", &ChannelVolume);
+    registerCommand("ChannelPan%channel#pan", &ChannelPan);
+    registerCommand("%ChannelPlaying%channel", &ChannelPlaying);
+}
+
+bool audio_create() {
+    gxRuntime* rt = gxRuntime::current();
+    g_audio = rt ? rt->openAudio() : nullptr;
+    return true;
+}
+
+void audio_destroy() {
+    if (gxRuntime* rt = gxRuntime::current()) rt->closeAudio(g_audio);
+    g_audio = nullptr;
+}
+
+}  // namespace vantor

@@ -1,0 +1,132 @@
+// The input commands through module programs: answers with nobody at the
+// keyboard and no joystick, then keys, the console line editor and the mouse
+// driven by real X events (xdotool against the window on a private Xvfb).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tests/process.h"
+
+extern char** environ;
+
+using vantor::test::ProcessResult;
+using vantor::test::runProcess;
+
+namespace {
+
+std::string module(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
+
+bool has(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(InputCommands, NobodyAtTheKeyboardAndNoJoystick) {
+    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("input_idle")});
+    const char* lines[] = {
+        "get key 0", "key hit out of range 0", "mouse hit out of range 0", "get mouse 0", "joy type 0",
+        "joy x of port 5 0", "joy pitch of port -1 0", "joy hat 0", "joy down 0", "wait joy 0", "joy wait 0",
+        "speed after move 0", "speed after second move 0", "mouse x 100", "mouse y 100", "speed again 0",
+        "y speed 0", "z 0", "z speed 0", "direct input 0", "direct input after enable 1", "end",
+        "Program has ended"};
+    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+}
+
+// A private X server for one test; `ok` is false when none could be started.
+class XServer {
+public:
+    XServer() {
+        for (int n = 87; n < 140 && !ok; ++n) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            struct stat st;
+            if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
+            std::string name = ":" + std::to_string(n);
+            const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+            posix_spawn_file_actions_t fa;
+            posix_spawn_file_actions_init(&fa);
+            posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+            int rc = posix_spawnp(&pid_, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
+            posix_spawn_file_actions_destroy(&fa);
+            if (rc != 0) return;
+            for (int i = 0; i < 100 && !ok; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (stat(socket.c_str(), &st) == 0) ok = true;
+                int status;
+                if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                    pid_ = 0;
+                    break;
+                }
+            }
+            if (ok) display = name;
+            else stop();
+        }
+    }
+    ~XServer() { stop(); }
+    // Runs a shell command with this server as the display; its output.
+    std::string run(const std::string& command) const {
+        std::string out;
+        FILE* p = popen(("DISPLAY=" + display + " timeout 15 " + command).c_str(), "r");
+        if (!p) return out;
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+        return out;
+    }
+    bool ok = false;
+    std::string display;
+
+private:
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = 0;
+    }
+    pid_t pid_ = 0;
+};
+
+TEST(InputCommands, KeysConsoleLineAndMouseFromAnXServer) {
+    XServer x;
+    if (!x.ok) GTEST_SKIP() << "Xvfb could not be started";
+    std::thread driver([&x] {
+        std::string id = x.run("xdotool search --sync --onlyvisible --name 'input probe'");
+        id = id.substr(0, id.find('\n'));
+        if (id.empty()) return;
+        std::string w = " --window " + id;
+        x.run("xdotool windowfocus " + id + " sleep 0.3");
+        x.run("xdotool key a sleep 0.2");
+        x.run("xdotool keydown shift sleep 0.3 key a sleep 0.3 keyup shift sleep 0.2");
+        x.run("xdotool key Up sleep 0.3");
+        // "ello", Home, "h", End, "x", Backspace, Enter: the line is "hello".
+        x.run("xdotool type ello");
+        x.run("xdotool key Home sleep 0.1 type h");
+        x.run("xdotool key End sleep 0.1 type x");
+        x.run("xdotool key BackSpace sleep 0.1 key Return sleep 0.3");
+        // "abc", Escape, "xyz", Left, Left, Delete, Enter: the line is "xz".
+        x.run("xdotool type abc");
+        x.run("xdotool key Escape sleep 0.1 type xyz");
+        x.run("xdotool key Left sleep 0.1 key Left sleep 0.1 key Delete sleep 0.1 key Return sleep 0.3");
+        // Held for 600 ms: one press and repeats every 40 ms after the first 280.
+        x.run("xdotool keydown q sleep 0.6 keyup q sleep 0.1 key Return sleep 0.3");
+        x.run("xdotool mousemove" + w + " 100 50 sleep 0.3 click 3 sleep 0.3");
+        x.run("xdotool click 4 sleep 0.1 click 4");
+    });
+    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("input_xserver")},
+                                 {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"}, 30000);
+    driver.join();
+    const char* lines[] = {"wait key 97", "wait key 65", "wait key 28", "a hits 2", "hello", "xz", "held key repeats 1",
+                           "wait mouse 2", "mouse x 100", "mouse y 50", "mouse z 2", "mouse z speed 2", "end"};
+    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+// The input devices: state changes, lazy updates, the SDL scan code table, the
+// character translation of key numbers and the joysticks read through SDL.
+// Key numbers are PC set-1 scan codes, plus 128 for the extended keys.
+#include "gx/input.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+#include "gx/gxruntime.h"
+
+namespace vantor {
+
+void gxInputDevice::press(int key) {
+    if (key < 0 || key >= kKeys) return;
+    down_[key] = true;
+    ++hits_[key];
+    // A full queue drops the press; the hit still counts.
+    if (put_ - get_ < kQueue) queue_[put_++ % kQueue] = key;
+}
+
+void gxInputDevice::release(int key) {
+    if (key < 0 || key >= kKeys) return;
+    down_[key] = false;
+}
+
+void gxInputDevice::setDown(int key, bool down) {
+    if (key < 0 || key >= kKeys || down_[key] == down) return;
+    if (down)
+        press(key);
+    else
+        release(key);
+}
+
+void gxInputDevice::setAxis(int index, float value) {
+    if (index >= 0 && index < kAxes) axes_[index] = value;
+}
+
+void gxInputDevice::reset() {
+    for (float& a : axes_) a = 0;
+    for (int32_t& h : hits_) h = 0;
+    for (bool& d : down_) d = false;
+    put_ = get_ = 0;
+}
+
+void gxInputDevice::flush() {
+    update();
+    for (int32_t& h : hits_) h = 0;
+    put_ = get_ = 0;
+}
+
+bool gxInputDevice::keyDown(int key) {
+    update();
+    return isDown(key);
+}
+
+int gxInputDevice::keyHit(int key) {
+    update();
+    if (key < 0 || key >= kKeys) return 0;
+    int n = hits_[key];
+    hits_[key] = 0;
+    return n;
+}
+
+int gxInputDevice::getKey() {
+    update();
+    if (get_ >= put_) return 0;
+    return queue_[get_++ % kQueue];
+}
+
+float gxInputDevice::getAxis(int index) {
+    update();
+    return axis(index);
+}
+
+// Events only arrive when someone pumps; every query pumps for itself. A
+// program that must end is noticed by the caller's own next poll.
+void gxInputDevice::update() {
+    if (runtime_) runtime_->poll();
+}
+
+gxJoystick::gxJoystick(gxRuntime* runtime, SDL_Joystick* joystick, int type)
+    : gxInputDevice(runtime), joystick_(joystick), type_(type) {}
+
+gxJoystick::~gxJoystick() { SDL_JoystickClose(joystick_); }
+
+// Axes come in the order x, y, z, rx, ry, rz, slider 0, slider 1; the device's
+// axes are x, y, z, u (slider 0), v (slider 1), pitch (rx), yaw (ry), roll (rz).
+// An axis the stick lacks reads as its minimum, as an unreadable range would.
+void gxJoystick::update() {
+    int32_t now = systemMillisecs();
+    if (read_ && now - lastRead_ < 3) return;
+    read_ = true;
+    lastRead_ = now;
+    SDL_JoystickUpdate();
+    if (!SDL_JoystickGetAttached(joystick_)) {
+        acquired = false;
+        if (runtime_) runtime_->poll();
+        SDL_JoystickUpdate();
+        if (!SDL_JoystickGetAttached(joystick_)) return;  // the previous state stays
+    }
+    acquired = true;
+    static const int source[8] = {0, 1, 2, 6, 7, 3, 4, 5};
+    int axes = SDL_JoystickNumAxes(joystick_);
+    for (int i = 0; i < 8; ++i) {
+        float v = -1.0f;
+        if (source[i] < axes) {
+            int raw = SDL_JoystickGetAxis(joystick_, source[i]) + 32768;
+            v = 2.0f * static_cast<float>(raw) / 65535.0f - 1.0f;
+        }
+        setAxis(i, v);
+    }
+    float hat = -1.0f;
+    if (SDL_JoystickNumHats(joystick_) > 0) {
+        static const int degrees[16] = {-1, 0, 90, 45, 180, -1, 135, 90, 270, 315, -1, 0, 225, 270, 180, -1};
+        hat = static_cast<float>(degrees[SDL_JoystickGetHat(joystick_, 0) & 15]);
+    }
+    setAxis(8, hat);
+    int buttons = SDL_JoystickNumButtons(joystick_);
+    for (int b = 0; b < 31; ++b) setDown(b + 1, b < buttons && SDL_JoystickGetButton(joystick_, b));
+}
+
+gxInput::gxInput(gxRuntime* runtime) : runtime_(runtime), keyboard_(runtime), mouse_(runtime) {
+    // Joysticks are read whichever window has the focus, like the other devices
+    // that the program asks on its own. Joysticks that cannot be opened are
+    // skipped without a word.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+        joystickSystem_ = true;
+        // The devices are read on demand; their events would only fill the queue.
+        SDL_JoystickEventState(SDL_IGNORE);
+        for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) {
+            SDL_Joystick* j = SDL_JoystickOpen(i);
+            if (!j) continue;
+            SDL_JoystickType t = SDL_JoystickGetType(j);
+            int type = t == SDL_JOYSTICK_TYPE_GAMECONTROLLER || SDL_IsGameController(i) ? 1 : 2;
+            joysticks_.push_back(new gxJoystick(runtime, j, type));
+        }
+    }
+    resetAll();
+}
+
+gxInput::~gxInput() {
+    for (gxJoystick* j : joysticks_) delete j;
+    joysticks_.clear();
+    if (joystickSystem_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+gxJoystick* gxInput::joystick(int index) const {
+    return index >= 0 && index < joystickCount() ? joysticks_[static_cast<size_t>(index)] : nullptr;
+}
+
+int gxInput::joystickType(int index) const {
+    gxJoystick* j = joystick(index);
+    return j ? j->type() : 0;
+}
+
+void gxInput::setMousePosition(int x, int y) {
+    mouse_.setAxis(0, static_cast<float>(x));
+    mouse_.setAxis(1, static_cast<float>(y));
+    if (runtime_) runtime_->moveMouse(x, y);
+}
+
+bool gxInput::acquire() {
+    keyboard_.acquired = mouse_.acquired = true;
+    return true;
+}
+
+void gxInput::unacquire() { keyboard_.acquired = mouse_.acquired = false; }
+
+void gxInput::resetAll() {
+    mouse_.reset();
+    keyboard_.reset();
+    for (gxJoystick* j : joysticks_) j->reset();
+}
+
+namespace {
+
+// Characters of scan codes 0..127 on a US keyboard, without and with shift.
+// Keypad digits give none: the key number alone does not say which of the
+// digit and the navigation key was meant.
+struct Chars {
+    char plain, shifted;
+};
+constexpr Chars kChars[128] = {
+    {0, 0},     {27, 27},   {'1', '!'}, {'2', '@'}, {'3', '#'},   {'4', '$'}, {'5', '%'}, {'6', '^'},
+    {'7', '&'}, {'8', '*'}, {'9', '('}, {'0', ')'}, {'-', '_'},   {'=', '+'}, {8, 8},     {9, 9},
+    {'q', 'Q'}, {'w', 'W'}, {'e', 'E'}, {'r', 'R'}, {'t', 'T'},   {'y', 'Y'}, {'u', 'U'}, {'i', 'I'},
+    {'o', 'O'}, {'p', 'P'}, {'[', '{'}, {']', '}'}, {13, 13},     {0, 0},     {'a', 'A'}, {'s', 'S'},
+    {'d', 'D'}, {'f', 'F'}, {'g', 'G'}, {'h', 'H'}, {'j', 'J'},   {'k', 'K'}, {'l', 'L'}, {';', ':'},
+    {'\'', '"'}, {'`', '~'}, {0, 0},    {'\\', '|'}, {'z', 'Z'},  {'x', 'X'}, {'c', 'C'}, {'v', 'V'},
+    {'b', 'B'}, {'n', 'N'}, {'m', 'M'}, {',', '<'}, {'.', '>'},   {'/', '?'}, {0, 0},     {'*', '*'},
+    {0, 0},     {' ', ' '}, {0, 0},     {0, 0},     {0, 0},       {0, 0},     {0, 0},     {0, 0},
+    {0, 0},     {0, 0},     {0, 0},     {0, 0},     {0, 0},       {0, 0},     {0, 0},     {0, 0},
+    {0, 0},     {0, 0},     {'-', '-'}, {0, 0},     {0, 0},       {0, 0},     {'+', '+'}, {0, 0},
+    {0, 0},     {0, 0},     {0, 0},     {0, 0},     {0, 0},       {0, 0},     {'\\', '|'},
+};
+
+// With control held, letters and a few punctuation keys give control codes.
+int controlChar(int code, bool shift, int plain) {
+    if (plain >= 'a' && plain <= 'z') return plain - 'a' + 1;
+    switch (code) {
+        case 1: return 27;     // Escape
+        case 14: return 127;   // Backspace
+        case 28: return 10;    // Enter
+        case 57: return 32;    // Space
+        case 26: return 27;    // [
+        case 27: return 29;    // ]
+        case 43: return 28;    // backslash
+        case 86: return 28;
+        case 7: return shift ? 30 : 0;   // 6 with shift: ^
+        case 12: return shift ? 31 : 0;  // - with shift: _
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+int gxInput::toAscii(int key) {
+    switch (key) {
+        case 199: return 1;   // Home
+        case 200: return 28;  // Up
+        case 201: return 5;   // Page Up
+        case 203: return 31;  // Left
+        case 205: return 30;  // Right
+        case 207: return 2;   // End
+        case 208: return 29;  // Down
+        case 209: return 6;   // Page Down
+        case 210: return 3;   // Insert
+        case 211: return 4;   // Delete
+        default: break;
+    }
+    if (key < 0 || key >= gxInputDevice::kKeys) return 0;
+    int code = key & 127;
+    const Chars& c = kChars[code];
+    if (!c.plain) return 0;
+    bool shift = keyboard_.isDown(42) || keyboard_.isDown(54);
+    bool control = keyboard_.isDown(29) || keyboard_.isDown(157);
+    bool alt = keyboard_.isDown(56) || keyboard_.isDown(184);
+    if (control && alt) return 0;  // no character on a US layout
+    if (control) return controlChar(code, shift, static_cast<unsigned char>(c.plain));
+    return static_cast<unsigned char>(shift ? c.shifted : c.plain);
+}
+
+int gxInput::keyFromScancode(int sc) {
+    switch (sc) {
+        case SDL_SCANCODE_ESCAPE: return 1;
+        case SDL_SCANCODE_1: return 2;
+        case SDL_SCANCODE_2: return 3;
+        case SDL_SCANCODE_3: return 4;
+        case SDL_SCANCODE_4: return 5;
+        case SDL_SCANCODE_5: return 6;
+        case SDL_SCANCODE_6: return 7;
+        case SDL_SCANCODE_7: return 8;
+        case SDL_SCANCODE_8: return 9;
+        case SDL_SCANCODE_9: return 10;
+        case SDL_SCANCODE_0: return 11;
+        case SDL_SCANCODE_MINUS: return 12;
+        case SDL_SCANCODE_EQUALS: return 13;
+        case SDL_SCANCODE_BACKSPACE: return 14;
+        case SDL_SCANCODE_TAB: return 15;
+        case SDL_SCANCODE_Q: return 16;
+        case SDL_SCANCODE_W: return 17;
+        case SDL_SCANCODE_E: return 18;
+        case SDL_SCANCODE_R: return 19;
+        case SDL_SCANCODE_T: return 20;
+        case SDL_SCANCODE_Y: return 21;
+        case SDL_SCANCODE_U: return 22;
+        case SDL_SCANCODE_I: return 23;
+        case SDL_SCANCODE_O: return 24;
+        case SDL_SCANCODE_P: return 25;
+        case SDL_SCANCODE_LEFTBRACKET: return 26;
+        case SDL_SCANCODE_RIGHTBRACKET: return 27;
+        case SDL_SCANCODE_RETURN: return 28;
+        case SDL_SCANCODE_LCTRL: return 29;
+        case SDL_SCANCODE_A: return 30;
+        case SDL_SCANCODE_S: return 31;
+        case SDL_SCANCODE_D: return 32;
+        case SDL_SCANCODE_F: return 33;
+        case SDL_SCANCODE_G: return 34;
+        case SDL_SCANCODE_H: return 35;
+        case SDL_SCANCODE_J: return 36;
+        case SDL_SCANCODE_K: return 37;
+        case SDL_SCANCODE_L: return 38;
+        case SDL_SCANCODE_SEMICOLON: return 39;
+        case SDL_SCANCODE_APOSTROPHE: return 40;
+        case SDL_SCANCODE_GRAVE: return 41;
+        case SDL_SCANCODE_LSHIFT: return 42;
+        case SDL_SCANCODE_BACKSLASH: return 43;
+        case SDL_SCANCODE_NONUSHASH: return 43;
+        case SDL_SCANCODE_Z: return 44;
+        case SDL_SCANCODE_X: return 45;
+        case SDL_SCANCODE_C: return 46;
+        case SDL_SCANCODE_V: return 47;
+        case SDL_SCANCODE_B: return 48;
+        case SDL_SCANCODE_N: return 49;
+        case SDL_SCANCODE_M: return 50;
+        case SDL_SCANCODE_COMMA: return 51;
+        case SDL_SCANCODE_PERIOD: return 52;
+        case SDL_SCANCODE_SLASH: return 53;
+        case SDL_SCANCODE_RSHIFT: return 54;
+        case SDL_SCANCODE_KP_MULTIPLY: return 55;
+        case SDL_SCANCODE_LALT: return 56;
+        case SDL_SCANCODE_SPACE: return 57;
+        case SDL_SCANCODE_CAPSLOCK: return 58;
+        case SDL_SCANCODE_F1: return 59;
+        case SDL_SCANCODE_F2: return 60;
+        case SDL_SCANCODE_F3: return 61;
+        case SDL_SCANCODE_F4: return 62;
+        case SDL_SCANCODE_F5: return 63;
+        case SDL_SCANCODE_F6: return 64;
+        case SDL_SCANCODE_F7: return 65;
+        case SDL_SCANCODE_F8: return 66;
+        case SDL_SCANCODE_F9: return 67;
+        case SDL_SCANCODE_F10: return 68;
+        case SDL_SCANCODE_NUMLOCKCLEAR: return 69;
+        case SDL_SCANCODE_SCROLLLOCK: return 70;
+        case SDL_SCANCODE_KP_7: return 71;
+        case SDL_SCANCODE_KP_8: return 72;
+        case SDL_SCANCODE_KP_9: return 73;
+        case SDL_SCANCODE_KP_MINUS: return 74;
+        case SDL_SCANCODE_KP_4: return 75;
+        case SDL_SCANCODE_KP_5: return 76;
+        case SDL_SCANCODE_KP_6: return 77;
+        case SDL_SCANCODE_KP_PLUS: return 78;
+        case SDL_SCANCODE_KP_1: return 79;
+        case SDL_SCANCODE_KP_2: return 80;
+        case SDL_SCANCODE_KP_3: return 81;
+        case SDL_SCANCODE_KP_0: return 82;
+        case SDL_SCANCODE_KP_PERIOD: return 83;
+        case SDL_SCANCODE_NONUSBACKSLASH: return 86;
+        case SDL_SCANCODE_F11: return 87;
+        case SDL_SCANCODE_F12: return 88;
+        case SDL_SCANCODE_F13: return 100;
+        case SDL_SCANCODE_F14: return 101;
+        case SDL_SCANCODE_F15: return 102;
+        case SDL_SCANCODE_LANG3: return 112;  // kana
+        case SDL_SCANCODE_INTERNATIONAL1: return 115;
+        case SDL_SCANCODE_INTERNATIONAL4: return 121;  // convert
+        case SDL_SCANCODE_INTERNATIONAL5: return 123;  // no convert
+        case SDL_SCANCODE_INTERNATIONAL3: return 125;  // yen
+        case SDL_SCANCODE_KP_EQUALS: return 141;
+        case SDL_SCANCODE_AUDIOPREV: return 144;
+        case SDL_SCANCODE_STOP: return 149;
+        case SDL_SCANCODE_AUDIONEXT: return 153;
+        case SDL_SCANCODE_KP_ENTER: return 156;
+        case SDL_SCANCODE_RCTRL: return 157;
+        case SDL_SCANCODE_AUDIOMUTE: return 160;
+        case SDL_SCANCODE_MUTE: return 160;
+        case SDL_SCANCODE_CALCULATOR: return 161;
+        case SDL_SCANCODE_AUDIOPLAY: return 162;
+        case SDL_SCANCODE_AUDIOSTOP: return 164;
+        case SDL_SCANCODE_VOLUMEDOWN: return 174;
+        case SDL_SCANCODE_VOLUMEUP: return 176;
+        case SDL_SCANCODE_AC_HOME: return 178;
+        case SDL_SCANCODE_KP_COMMA: return 179;
+        case SDL_SCANCODE_KP_DIVIDE: return 181;
+        case SDL_SCANCODE_PRINTSCREEN: return 183;
+        case SDL_SCANCODE_SYSREQ: return 183;
+        case SDL_SCANCODE_RALT: return 184;
+        case SDL_SCANCODE_PAUSE: return 197;
+        case SDL_SCANCODE_HOME: return 199;
+        case SDL_SCANCODE_UP: return 200;
+        case SDL_SCANCODE_PAGEUP: return 201;
+        case SDL_SCANCODE_LEFT: return 203;
+        case SDL_SCANCODE_RIGHT: return 205;
+        case SDL_SCANCODE_END: return 207;
+        case SDL_SCANCODE_DOWN: return 208;
+        case SDL_SCANCODE_PAGEDOWN: return 209;
+        case SDL_SCANCODE_INSERT: return 210;
+        case SDL_SCANCODE_DELETE: return 211;
+        case SDL_SCANCODE_LGUI: return 219;
+        case SDL_SCANCODE_RGUI: return 220;
+        case SDL_SCANCODE_APPLICATION: return 221;
+        case SDL_SCANCODE_POWER: return 222;
+        case SDL_SCANCODE_SLEEP: return 223;
+        case SDL_SCANCODE_AC_SEARCH: return 229;
+        case SDL_SCANCODE_AC_BOOKMARKS: return 230;
+        case SDL_SCANCODE_AC_REFRESH: return 231;
+        case SDL_SCANCODE_AC_STOP: return 232;
+        case SDL_SCANCODE_AC_FORWARD: return 233;
+        case SDL_SCANCODE_AC_BACK: return 234;
+        case SDL_SCANCODE_COMPUTER: return 235;
+        case SDL_SCANCODE_MAIL: return 236;
+        case SDL_SCANCODE_MEDIASELECT: return 237;
+        default: return 0;
+    }
+}
+
+}  // namespace vantor
