@@ -225,13 +225,22 @@ void CopyRect(int sx, int sy, int w, int h, int dx, int dy, int src, int dest) {
     d->blit(dx, dy, s, sx, sy, w, h, true);
 }
 
-// The file is decoded and stretched over the whole buffer (nearest pixel), drawn
-// solidly whatever the buffer's origin.
+// The file is scaled to the buffer as an image transform would (filtered when
+// the filter flag is on) and drawn solidly whatever the buffer's origin.
 int LoadBuffer(int buffer, const std::string& file) {
     gxCanvas* c = bufferFromHandle(buffer);
-    DecodedImage image;
-    if (!loadImageFile(file, 0, image)) return 0;
-    copyStretched(*c, image);
+    gxCanvas* loaded = g.graphics->loadCanvas(file, 0);
+    if (!loaded) return 0;
+    gxCanvas* scaled = transformCanvas(loaded, static_cast<float>(c->width()) / static_cast<float>(loaded->width()), 0, 0,
+                                       static_cast<float>(c->height()) / static_cast<float>(loaded->height()));
+    g.graphics->freeCanvas(loaded);
+    if (!scaled) return 0;
+    int ox, oy;
+    c->getOrigin(&ox, &oy);
+    c->setOrigin(0, 0);
+    c->blit(0, 0, scaled, 0, 0, scaled->width(), scaled->height(), true);
+    c->setOrigin(ox, oy);
+    g.graphics->freeCanvas(scaled);
     return 1;
 }
 

@@ -29,6 +29,10 @@ gxCanvas* bufferFromHandle(int handle);
 // Makes a buffer current: origin, viewport, colours, font and console cursor reset.
 void selectBuffer(gxCanvas* canvas);
 
+// The frame transformed by the 2x2 matrix about its handle, into a new canvas
+// whose handle keeps the frame's handle point (null for a singular matrix).
+gxCanvas* transformCanvas(gxCanvas* frame, float a, float b, float c, float d);
+
 // The image commands (registered with the graphics module).
 void imageCommandsLink();
 void freeAllImages();

@@ -226,66 +226,80 @@ int ImageYHandle(int h) {
     return y;
 }
 
+}  // namespace
+
 // Each destination pixel's centre is mapped back through the inverse matrix;
-// a singular matrix has no inverse, so the image is left as it is.
+// a singular matrix has no inverse, so there is no result.
+gxCanvas* transformCanvas(gxCanvas* frame, float a, float b, float c, float d) {
+    float det = a * d - b * c;
+    if (det == 0.0f || !std::isfinite(det)) return nullptr;
+    float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    int w = frame->width(), hh = frame->height(), hx, hy;
+    frame->getHandle(&hx, &hy);
+    float xs[4] = {static_cast<float>(-hx), static_cast<float>(w - hx), static_cast<float>(w - hx), static_cast<float>(-hx)};
+    float ys[4] = {static_cast<float>(-hy), static_cast<float>(-hy), static_cast<float>(hh - hy), static_cast<float>(hh - hy)};
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int k = 0; k < 4; ++k) {
+        float tx = a * xs[k] + c * ys[k], ty = b * xs[k] + d * ys[k];
+        minX = std::min(minX, tx), maxX = std::max(maxX, tx), minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+    }
+    // Single-precision sines leave a corner a hair off the integer it belongs
+    // on (cos 90 degrees is not quite 0); snap those before the floors and
+    // ceilings so a quarter turn keeps the exact size.
+    auto snap = [](float v) {
+        float r = std::round(v);
+        return std::fabs(v - r) < 1e-3f ? r : v;
+    };
+    int left = static_cast<int>(std::floor(snap(minX))), top = static_cast<int>(std::floor(snap(minY)));
+    int right = static_cast<int>(std::ceil(snap(maxX))), bottom = static_cast<int>(std::ceil(snap(maxY)));
+    gxCanvas* out = m().graphics->createCanvas(std::max(right - left, 1), std::max(bottom - top, 1), 0);
+    if (!out) return nullptr;
+    out->setHandle(-left, -top);
+    out->setMask(frame->getMask());
+    int fox, foy, vx, vy, vw, vh;
+    frame->getOrigin(&fox, &foy);
+    frame->getViewport(&vx, &vy, &vw, &vh);
+    frame->setOrigin(0, 0);
+    out->lock();
+    for (int j = 0; j < out->height(); ++j) {
+        for (int i = 0; i < out->width(); ++i) {
+            float px = static_cast<float>(left + i) + 0.5f, py = static_cast<float>(top + j) + 0.5f;
+            float sx = ia * px + ic * py + static_cast<float>(hx), sy = ib * px + id * py + static_cast<float>(hy);
+            uint32_t argb;
+            if (m().filter) {
+                float fx0 = sx - 0.5f, fy0 = sy - 0.5f;
+                float x0f = std::floor(fx0), y0f = std::floor(fy0);
+                float fx = fx0 - x0f, fy = fy0 - y0f;
+                int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
+                uint32_t p[4] = {frame->getPixel(x0, y0), frame->getPixel(x0 + 1, y0), frame->getPixel(x0, y0 + 1),
+                                 frame->getPixel(x0 + 1, y0 + 1)};
+                float wgt[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+                argb = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    float v = 0.5f;
+                    for (int k = 0; k < 4; ++k) v += wgt[k] * static_cast<float>((p[k] >> shift) & 255);
+                    argb |= static_cast<uint32_t>(std::min(v, 255.0f)) << shift;
+                }
+            } else {
+                argb = frame->getPixel(static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)));
+            }
+            out->setPixel(i, j, argb);
+        }
+    }
+    out->unlock();
+    frame->setOrigin(fox, foy);
+    return out;
+}
+
+namespace {
+
 void TFormImage(int h, float a, float b, float c, float d) {
     gxImage* img = imageFromHandle(h);
-    float det = a * d - b * c;
-    if (det == 0.0f || !std::isfinite(det)) return;
     leaveFrames(img);
-    float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
     for (gxCanvas*& frame : img->frames) {
-        int w = frame->width(), hh = frame->height(), hx, hy;
-        frame->getHandle(&hx, &hy);
-        float xs[4] = {static_cast<float>(-hx), static_cast<float>(w - hx), static_cast<float>(w - hx), static_cast<float>(-hx)};
-        float ys[4] = {static_cast<float>(-hy), static_cast<float>(-hy), static_cast<float>(hh - hy), static_cast<float>(hh - hy)};
-        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-        for (int k = 0; k < 4; ++k) {
-            float tx = a * xs[k] + c * ys[k], ty = b * xs[k] + d * ys[k];
-            minX = std::min(minX, tx), maxX = std::max(maxX, tx), minY = std::min(minY, ty), maxY = std::max(maxY, ty);
-        }
-        // Single-precision sines leave a corner a hair off the integer it
-        // belongs on (cos 90 degrees is not quite 0); snap those before the
-        // floors and ceilings so a quarter turn keeps the exact size.
-        auto snap = [](float v) {
-            float r = std::round(v);
-            return std::fabs(v - r) < 1e-3f ? r : v;
-        };
-        int left = static_cast<int>(std::floor(snap(minX))), top = static_cast<int>(std::floor(snap(minY)));
-        int right = static_cast<int>(std::ceil(snap(maxX))), bottom = static_cast<int>(std::ceil(snap(maxY)));
-        gxCanvas* out = m().graphics->createCanvas(std::max(right - left, 1), std::max(bottom - top, 1), 0);
+        frame->setViewport(0, 0, frame->width(), frame->height());
+        gxCanvas* out = transformCanvas(frame, a, b, c, d);
         if (!out) continue;
-        out->setHandle(-left, -top);
-        out->setMask(frame->getMask());
-        frame->setOrigin(0, 0);
-        frame->setViewport(0, 0, w, hh);
-        out->lock();
-        for (int j = 0; j < out->height(); ++j) {
-            for (int i = 0; i < out->width(); ++i) {
-                float px = static_cast<float>(left + i) + 0.5f, py = static_cast<float>(top + j) + 0.5f;
-                float sx = ia * px + ic * py + static_cast<float>(hx), sy = ib * px + id * py + static_cast<float>(hy);
-                uint32_t argb;
-                if (m().filter) {
-                    float fx0 = sx - 0.5f, fy0 = sy - 0.5f;
-                    float x0f = std::floor(fx0), y0f = std::floor(fy0);
-                    float fx = fx0 - x0f, fy = fy0 - y0f;
-                    int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
-                    uint32_t p[4] = {frame->getPixel(x0, y0), frame->getPixel(x0 + 1, y0), frame->getPixel(x0, y0 + 1),
-                                     frame->getPixel(x0 + 1, y0 + 1)};
-                    float wgt[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-                    argb = 0;
-                    for (int shift = 0; shift < 32; shift += 8) {
-                        float v = 0.5f;
-                        for (int k = 0; k < 4; ++k) v += wgt[k] * static_cast<float>((p[k] >> shift) & 255);
-                        argb |= static_cast<uint32_t>(std::min(v, 255.0f)) << shift;
-                    }
-                } else {
-                    argb = frame->getPixel(static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)));
-                }
-                out->setPixel(i, j, argb);
-            }
-        }
-        out->unlock();
         m().graphics->freeCanvas(frame);
         frame = out;
     }
