@@ -49,6 +49,31 @@ TEST(PixelFormat, ConversionsKeepTheTopBitsAndFillMissingChannels) {
     }
 }
 
+TEST(PixelFormat, EveryComponentValueKeepsExactlyItsTopBits) {
+    struct Case {
+        PixelFormat format;
+        int bits[4];  // red, green, blue, alpha (0: no channel)
+    };
+    const Case cases[] = {
+        {PixelFormat::rgb565(), {5, 6, 5, 0}},   {PixelFormat::rgb555(), {5, 5, 5, 0}},
+        {PixelFormat::rgb888(), {8, 8, 8, 0}},   {PixelFormat::xrgb8888(), {8, 8, 8, 0}},
+        {PixelFormat::argb8888(), {8, 8, 8, 8}},
+    };
+    const int shifts[4] = {16, 8, 0, 24};
+    for (const Case& c : cases) {
+        for (int ch = 0; ch < 4; ++ch) {
+            for (uint32_t v = 0; v < 256; ++v) {
+                uint32_t argb = v << shifts[ch];
+                uint32_t back = c.format.toArgb(c.format.toPixel(argb));
+                uint32_t got = (back >> shifts[ch]) & 255;
+                uint32_t want = c.bits[ch] ? v & (0xffu << (8 - c.bits[ch])) & 255 : (ch == 3 ? 255u : 0u);
+                if (ch != 3 && !c.bits[ch]) want = 0;
+                ASSERT_EQ(got, want) << "depth " << c.format.depth() << " channel " << ch << " value " << v;
+            }
+        }
+    }
+}
+
 TEST(Canvas, ColoursReadBackAsTheFormatHoldsThem) {
     gxCanvas c(4, 4, PixelFormat::rgb565());
     c.setColor(0xffffff);
