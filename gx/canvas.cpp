@@ -252,6 +252,15 @@ void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, b
             std::memmove(d, s, static_cast<size_t>(w) * bpp);
             continue;
         }
+        if (!solid && same && bpp == 4 && src != this) {
+            // The common case, 32-bit pixels keyed on one value: no per-pixel format work.
+            for (int i = 0; i < w; ++i) {
+                uint32_t p;
+                std::memcpy(&p, s + i * 4, 4);
+                if (p != key) std::memcpy(d + i * 4, &p, 4);
+            }
+            continue;
+        }
         bool back = src == this && dx > sx && row == j && dy == sy;
         for (int ii = 0; ii < w; ++ii) {
             int i = back ? w - 1 - ii : ii;
