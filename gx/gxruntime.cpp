@@ -375,7 +375,7 @@ std::string gxRuntime::systemProperty(const std::string& name) {
     }
     if (n == "directinput7" && input_) return std::to_string(reinterpret_cast<uintptr_t>(input_));
     if (n == "directdraw7" && graphics_) return std::to_string(reinterpret_cast<uintptr_t>(graphics_));
-    // The 3D device and input objects answer their own names once they exist.
+    // The 3D device answers its names once it exists.
     return "";
 }
 
