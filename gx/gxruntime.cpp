@@ -225,15 +225,18 @@ bool gxRuntime::poll() {
         if (!got) break;
         handleEvent(e);
     }
-    // A window shows drawing into its front buffer within about 100 ms, Flip or not.
-    if (graphics_ && displayMode_ != 3) {
-        int32_t now = systemMillisecs();
-        if (now - lastRefresh_ >= 100) {
-            lastRefresh_ = now;
-            graphics_->refresh();
-        }
-    }
+    refreshIfDue();
     return running_;
+}
+
+// A window shows drawing into its front buffer within about 100 ms, Flip or not.
+void gxRuntime::refreshIfDue() {
+    if (!graphics_ || displayMode_ == 3) return;
+    int32_t now = systemMillisecs();
+    if (now - lastRefresh_ >= 100) {
+        lastRefresh_ = now;
+        graphics_->refresh();
+    }
 }
 
 bool gxRuntime::delay(int milliseconds) {
@@ -249,10 +252,11 @@ bool gxRuntime::delay(int milliseconds) {
             continue;
         }
         if (!running_) return false;
+        refreshIfDue();
         int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(milliseconds) -
                                                  static_cast<uint32_t>(systemMillisecs()));
         if (remaining < 1) return true;
-        if (SDL_WaitEventTimeout(&e, std::min(remaining, 100))) handleEvent(e);
+        if (SDL_WaitEventTimeout(&e, std::min(remaining, 50))) handleEvent(e);
     }
 }
 

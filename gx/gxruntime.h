@@ -113,6 +113,8 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    // Presents the front buffer when it changed and the refresh period passed.
+    void refreshIfDue();
     gxRuntime(void* instance, const std::string& commandLine, Debugger* debugger);
     ~gxRuntime();
     void handleEvent(const SDL_Event& e);

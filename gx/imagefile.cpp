@@ -15,10 +15,55 @@
 namespace vantor {
 
 namespace {
+
+// Set when the decoder complains while this thread loads a file: a decoder
+// that meets a cut-off file often still hands back a half-filled picture.
+thread_local bool decoderComplained = false;
+
 void initialise() {
     static std::once_flag once;
-    std::call_once(once, [] { FreeImage_Initialise(FALSE); });
+    std::call_once(once, [] {
+        FreeImage_Initialise(FALSE);
+        FreeImage_SetOutputMessage([](FREE_IMAGE_FORMAT, const char*) { decoderComplained = true; });
+    });
 }
+
+// Reads through stdio and notes a read that came up short: the file ended
+// before the picture did. (The JPEG decoder reads in blocks and is told by the
+// complaint instead.)
+struct Source {
+    FILE* file;
+    bool shortRead = false;
+};
+
+unsigned DLL_CALLCONV readSource(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    auto* source = static_cast<Source*>(handle);
+    size_t got = std::fread(buffer, size, count, source->file);
+    if (got < count) source->shortRead = true;
+    return static_cast<unsigned>(got);
+}
+unsigned DLL_CALLCONV writeSource(void*, unsigned, unsigned, fi_handle) { return 0; }
+int DLL_CALLCONV seekSource(fi_handle handle, long offset, int origin) {
+    return std::fseek(static_cast<Source*>(handle)->file, offset, origin);
+}
+long DLL_CALLCONV tellSource(fi_handle handle) { return std::ftell(static_cast<Source*>(handle)->file); }
+
+// The whole picture or nothing.
+FIBITMAP* decodeWhole(FREE_IMAGE_FORMAT fif, const std::string& path) {
+    Source source{std::fopen(path.c_str(), "rb")};
+    if (!source.file) return nullptr;
+    FreeImageIO io{readSource, writeSource, seekSource, tellSource};
+    decoderComplained = false;
+    FIBITMAP* bitmap = FreeImage_LoadFromHandle(fif, &io, &source, 0);
+    std::fclose(source.file);
+    bool cut = fif == FIF_JPEG ? decoderComplained : (source.shortRead || decoderComplained);
+    if (bitmap && cut) {
+        FreeImage_Unload(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
+
 }  // namespace
 
 bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
@@ -31,7 +76,7 @@ bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
         if (dot != std::string::npos) fif = FreeImage_GetFIFFromFormat(name.substr(dot + 1).c_str());
     }
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
-    FIBITMAP* loaded = FreeImage_Load(fif, path.c_str(), 0);
+    FIBITMAP* loaded = decodeWhole(fif, path);
     if (!loaded) return false;
     bool hasAlpha = FreeImage_GetBPP(loaded) == 32 || FreeImage_IsTransparent(loaded);
     FIBITMAP* bits = FreeImage_ConvertTo32Bits(loaded);

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "gx/canvas.h"
 #include "gx/imagefile.h"
@@ -75,6 +77,65 @@ TEST(ImageFiles, ContentsDecideTheTypeAndBrokenFilesGiveNothing) {
     for (const std::string& f : {broken, empty, tempFile("missing.png")}) EXPECT_FALSE(loadImageFile(f, 0, img)) << f;
     std::remove(broken.c_str());
     std::remove(empty.c_str());
+}
+
+// Every format the loader reads, cut short at several points and with its
+// data scrambled: a cut-off picture gives nothing (not a half-filled one);
+// scrambled data gives nothing or a picture of a sane size; nothing crashes.
+TEST(ImageFiles, TruncatedAndScrambledFilesOfEachFormat) {
+    struct Format {
+        const char* name;
+        FREE_IMAGE_FORMAT fif;
+        int bpp;
+    };
+    const Format formats[] = {{"bmp", FIF_BMP, 24}, {"png", FIF_PNG, 32}, {"jpg", FIF_JPEG, 24}, {"tga", FIF_TARGA, 32}};
+    FreeImage_Initialise(FALSE);
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        FIBITMAP* bmp = FreeImage_Allocate(40, 30, f.bpp);
+        uint32_t seed = 7;
+        for (int y = 0; y < 30; ++y) {
+            BYTE* row = FreeImage_GetScanLine(bmp, y);
+            for (int i = 0; i < 40 * f.bpp / 8; ++i) row[i] = static_cast<BYTE>((seed = seed * 1103515245 + 12345) >> 16);
+        }
+        std::string whole = tempFile(std::string("whole.") + f.name);
+        ASSERT_TRUE(FreeImage_Save(f.fif, bmp, whole.c_str(), 0));
+        FreeImage_Unload(bmp);
+        std::ifstream in(whole, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(bytes.size(), 100u);
+
+        DecodedImage good;
+        EXPECT_TRUE(loadImageFile(whole, 0, good));
+        EXPECT_EQ(good.width, 40);
+
+        std::vector<std::string> damaged;
+        for (size_t cut : {size_t(2), size_t(12), size_t(40), bytes.size() / 2, bytes.size() - 1})
+            damaged.push_back(bytes.substr(0, cut));
+        // The targa writer ends the file with a trailer after the pixels, so
+        // its last byte is not part of the picture.
+        size_t mustFail = f.fif == FIF_TARGA ? 4 : 5;
+        std::string scrambled = bytes;
+        for (size_t i = 20; i < scrambled.size(); i += 7) scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5a);
+        damaged.push_back(scrambled);
+        std::string bigHeader = bytes;  // a huge claimed size in the header's first fields
+        for (size_t i = 4; i < 24 && i < bigHeader.size(); ++i) bigHeader[i] = '\xff';
+        damaged.push_back(bigHeader);
+
+        std::string path = tempFile(std::string("damaged.") + f.name);
+        for (size_t k = 0; k < damaged.size(); ++k) {
+            std::ofstream(path, std::ios::binary) << damaged[k];
+            DecodedImage img;
+            bool loaded = loadImageFile(path, 0, img);
+            if (k < mustFail) EXPECT_FALSE(loaded) << "cut at " << damaged[k].size() << " of " << bytes.size();
+            if (loaded) {
+                EXPECT_EQ(img.argb.size(), static_cast<size_t>(img.width) * img.height) << "case " << k;
+                EXPECT_GT(img.width, 0) << "case " << k;
+            }
+        }
+        std::remove(path.c_str());
+        std::remove(whole.c_str());
+    }
 }
 
 TEST(ImageFiles, SavedBmpIsTwentyFourBitsBottomUpWithPaddedRows) {

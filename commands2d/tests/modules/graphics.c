@@ -95,6 +95,50 @@ void __MAIN(void) {
     logInt("height 13 ", FontHeight());
     FreeFont(f);
     logInt("back to default ", FontHeight());
+#elif SCENARIO == 10 /* the window shows the front buffer, with Flip and without */
+    Graphics(200, 150, 32, 2);
+    AppTitle(str("shot probe"), str(""));
+    ClsColor(20, 40, 60);
+    Cls();
+    Color(255, 200, 0);
+    Rect(10, 10, 50, 30, 1);
+    Color(0, 128, 255);
+    Oval(80, 20, 60, 40, 1);
+    Color(255, 255, 255);
+    Line(0, 149, 199, 0);
+    Text(10, 100, str("Shot"), 0, 0);
+    Flip(0);
+    logInt("saved ", SaveBuffer(FrontBuffer(), str("front.bmp")));
+    DebugLog(SystemProperty(str("apphwnd")));
+    /* The test looks at the window, then asks for a change without Flip. */
+    int t = 0;
+    while (FileType(str("step2")) == 0 && t++ < 2000) Delay(10);
+    SetBuffer(FrontBuffer());
+    Color(255, 0, 255);
+    Rect(150, 100, 40, 40, 1);
+    t = 0;
+    while (FileType(str("done")) == 0 && t++ < 2000) Delay(10);
+#elif SCENARIO == 11 /* a new display frees every image, font and buffer of the old one */
+    Graphics(100, 100, 0, 2);
+    int before = AvailVidMem();
+    int img = CreateImage(64, 64, 2);
+    int font = LoadFont(str("arial"), 20, 0, 0, 0);
+    int buf = ImageBuffer(img, 1);
+    logInt("used by images ", AvailVidMem() < before);
+    Graphics(100, 100, 0, 2);
+    logInt("all given back ", AvailVidMem() == before);
+#if STEP == 1
+    DrawImage(img, 0, 0, 0);
+#elif STEP == 2
+    SetFont(font);
+#elif STEP == 3
+    SetBuffer(buf);
+#elif STEP == 4
+    (void)img; (void)font; (void)buf;
+    img = CreateImage(8, 8, 1);
+    EndGraphics();
+    logInt("after EndGraphics ", ImageWidth(img));
+#endif
 #elif SCENARIO == 9
     FreeFont(999);
 #elif SCENARIO == 3
