@@ -79,6 +79,7 @@ bool gxCanvas::clipToViewport(int& x, int& y, int& w, int& h) const {
 }
 
 void gxCanvas::cls() {
+    sync();
     if (!format_.valid()) return;
     fill(vpLeft_, vpTop_, vpRight_ - vpLeft_, vpBottom_ - vpTop_, clsPixel_);
     ++modified_;
@@ -86,6 +87,7 @@ void gxCanvas::cls() {
 }
 
 void gxCanvas::plot(int x, int y) {
+    sync();
     if (!format_.valid()) return;
     x += originX_, y += originY_;
     if (!inViewport(x, y)) return;
@@ -99,6 +101,7 @@ enum : int { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
 }
 
 void gxCanvas::line(int x1, int y1, int x2, int y2) {
+    sync();
     if (!format_.valid()) return;
     x1 += originX_, y1 += originY_, x2 += originX_, y2 += originY_;
     int xmin = vpLeft_, xmax = vpRight_ - 1, ymin = vpTop_, ymax = vpBottom_ - 1;
@@ -156,6 +159,7 @@ void gxCanvas::line(int x1, int y1, int x2, int y2) {
 }
 
 void gxCanvas::rect(int x, int y, int w, int h, bool solid) {
+    sync();
     if (!format_.valid()) return;
     x += originX_, y += originY_;
     int cx = x, cy = y, cw = w, ch = h;
@@ -174,6 +178,7 @@ void gxCanvas::rect(int x, int y, int w, int h, bool solid) {
 }
 
 void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
+    sync();
     if (!format_.valid()) return;
     x += originX_, y += originY_;
     int tx = x, ty = y, tw = w, th = h;
@@ -225,6 +230,8 @@ void gxCanvas::oval(int x, int y, int w, int h, bool solid) {
 }
 
 void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, bool solid) {
+    sync();
+    src->sync();
     if (!format_.valid() || !src->format_.valid()) return;
     int dx = x + originX_ - src->handleX_, dy = y + originY_ - src->handleY_;
     // Clip the destination to the viewport, then the source to its canvas,
@@ -274,6 +281,8 @@ void gxCanvas::blit(int x, int y, gxCanvas* src, int sx, int sy, int w, int h, b
 }
 
 void gxCanvas::stretchBlit(int x, int y, int w, int h, gxCanvas* src) {
+    sync();
+    src->sync();
     if (!format_.valid() || !src->format_.valid()) return;
     if (w <= 0 || h <= 0 || src->width_ <= 0 || src->height_ <= 0) return;
     int dx = x + originX_, dy = y + originY_;
@@ -291,6 +300,7 @@ void gxCanvas::stretchBlit(int x, int y, int w, int h, gxCanvas* src) {
 }
 
 void gxCanvas::text(int x, int y, const std::string& s) {
+    sync();
     if (!format_.valid()) return;
     if (!font_ || s.empty()) return;
     int px = x + originX_, py = y + originY_;
@@ -306,6 +316,7 @@ void gxCanvas::text(int x, int y, const std::string& s) {
 }
 
 bool gxCanvas::lock() {
+    sync();
     if (lockCount_++ == 0) lockModified_ = modified_;
     return true;
 }
@@ -316,6 +327,7 @@ void gxCanvas::unlock() {
 }
 
 uint32_t gxCanvas::getPixel(int x, int y) {
+    sync();
     if (!format_.valid()) return 0;
     x += originX_, y += originY_;
     if (!inViewport(x, y)) return format_.toArgb(maskPixel_);
@@ -323,6 +335,7 @@ uint32_t gxCanvas::getPixel(int x, int y) {
 }
 
 void gxCanvas::setPixel(int x, int y, uint32_t argb) {
+    sync();
     if (!format_.valid()) return;
     x += originX_, y += originY_;
     if (!inViewport(x, y)) return;
@@ -347,6 +360,8 @@ void gxCanvas::setPixelFast(int x, int y, uint32_t argb) {
 }
 
 void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
+    sync();
+    src->sync();
     x += originX_, y += originY_, sx += src->originX_, sy += src->originY_;
     if (!inViewport(x, y) || !src->inViewport(sx, sy)) return;
     copyPixelFast(x, y, src, sx, sy);
@@ -362,6 +377,8 @@ void gxCanvas::copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy) {
 }
 
 void gxCanvas::swapPixels(gxCanvas& other) {
+    sync();
+    other.sync();
     std::swap(store_, other.store_);
     mask_.clear();
     other.mask_.clear();
@@ -403,6 +420,7 @@ void gxCanvas::updateMask(int x, int y, int w, int h) {
 }
 
 bool gxCanvas::rectCollide(int x, int y, int rx, int ry, int rw, int rh, bool solid) {
+    sync();
     x -= handleX_, y -= handleY_;
     int l = std::max(x, rx), t = std::max(y, ry);
     int r = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + width_, static_cast<int64_t>(rx) + rw));
@@ -424,6 +442,8 @@ bool gxCanvas::rectCollide(int x, int y, int rx, int ry, int rw, int rh, bool so
 }
 
 bool gxCanvas::collide(int x, int y, gxCanvas* other, int ox, int oy, bool solid) {
+    sync();
+    other->sync();
     x -= handleX_, y -= handleY_, ox -= other->handleX_, oy -= other->handleY_;
     int l = std::max(x, ox), t = std::max(y, oy);
     int r = std::min(x + width_, ox + other->width_), b = std::min(y + height_, oy + other->height_);

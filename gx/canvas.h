@@ -15,6 +15,17 @@ namespace vantor {
 
 class gxFont;
 
+// A second copy of a canvas's pixels elsewhere (the 3D device's render
+// target) that can be newer than the store. The canvas pulls it back before
+// any access to its pixels.
+class gxPixelMirror {
+public:
+    virtual ~gxPixelMirror() = default;
+    // Copies the newer pixels into the store and clears `newer`.
+    virtual void pull() = 0;
+    bool newer = false;
+};
+
 class gxCanvas {
 public:
     enum Flags : int {
@@ -88,8 +99,23 @@ public:
     int maskRowWords() const { return maskPitch_; }
 
     // The pixel store, for presenting, image files and textures.
-    uint8_t* pixels() { return store_->data(); }
-    const uint8_t* pixels() const { return store_->data(); }
+    uint8_t* pixels() {
+        sync();
+        return store_->data();
+    }
+    const uint8_t* pixels() const {
+        sync();
+        return store_->data();
+    }
+    // The store as it is, without pulling a newer mirror: for the mirror itself.
+    uint8_t* storeWithoutSync() { return store_->data(); }
+
+    // The mirror whose pixels may be newer (null for none).
+    void setMirror(gxPixelMirror* mirror) { mirror_ = mirror; }
+    gxPixelMirror* mirror() const { return mirror_; }
+    void sync() const {
+        if (mirror_ && mirror_->newer) mirror_->pull();
+    }
     int pitch() const { return pitch_; }
     // Block-compressed texture data (from a DDS file): the canvas then has no
     // pixel format (depth 0) and holds each mip level's blocks as read.
@@ -102,6 +128,9 @@ public:
 
     // Exchanges the pixels of two canvases of one size and format (a full-screen flip).
     void swapPixels(gxCanvas& other);
+    // Forgets the collision mask; it is built again from the pixels when a
+    // collision test needs it (after 3D rendering changed them).
+    void discardMask() { mask_.clear(); }
     // Marks pixels changed by code that wrote the store directly.
     void touched(int x, int y, int w, int h);
 
@@ -132,6 +161,7 @@ private:
     int maskPitch_;
     std::vector<uint32_t> mask_;  // empty until a collision test needs it
     std::unique_ptr<Compressed> compressed_;
+    gxPixelMirror* mirror_ = nullptr;
 };
 
 }  // namespace vantor

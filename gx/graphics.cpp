@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "gx/device3d.h"
 #include "gx/font.h"
 #include "gx/gxruntime.h"
 #include "gx/imagefile.h"
@@ -64,6 +65,7 @@ gxGraphics::gxGraphics(gxRuntime* runtime, SDL_Window* window, int width, int he
 }
 
 gxGraphics::~gxGraphics() {
+    freeDevice3D(device3D_);
     std::vector<gxMovie*> movies(movies_.live().begin(), movies_.live().end());
     for (gxMovie* mv : movies) closeMovie(mv);
     std::vector<gxFont*> fonts(fonts_.live().begin(), fonts_.live().end());
@@ -112,6 +114,12 @@ void gxGraphics::refresh(bool force) {
 
 void gxGraphics::present() {
     if (!window_) return;
+    if (device3D_) {
+        int w, h;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        device3D_->present(front_, w, h, (flags_ & Scaled) || !windowed());
+        return;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(front_->pixels(), width(), height(), depth(),
@@ -212,8 +220,21 @@ gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {
     return c;
 }
 
+gxDevice3D* gxGraphics::createDevice3D() {
+    if (device3D_) return nullptr;
+    device3D_ = gxDevice3D::create(this, window_, back_, windowed() ? front_ : nullptr);
+    return device3D_;
+}
+
+void gxGraphics::freeDevice3D(gxDevice3D* device) {
+    if (!device || device != device3D_) return;
+    delete device3D_;
+    device3D_ = nullptr;
+}
+
 void gxGraphics::freeCanvas(gxCanvas* canvas) {
     if (!canvases_.find(Arena::addr(canvas))) return;
+    if (device3D_) device3D_->forgetCanvas(canvas);
     canvases_.remove(canvas);
     Arena::get().destroy(canvas);
 }

@@ -13,6 +13,7 @@ struct SDL_Window;
 
 namespace vantor {
 
+class gxDevice3D;
 class gxFont;
 class gxMovie;
 class gxRuntime;
@@ -55,6 +56,12 @@ public:
     void updateGamma(bool calibrate);
     void getGamma(int ri, int gi, int bi, float* r, float* g, float* b) const;
 
+    // The 3D device renders into the back buffer through OpenGL on this
+    // display's window; at most one exists. Null when it cannot be made.
+    gxDevice3D* createDevice3D();
+    void freeDevice3D(gxDevice3D* device);
+    gxDevice3D* device3D() const { return device3D_; }
+
     gxCanvas* createCanvas(int width, int height, int flags);
     // A canvas of an image file's size holding its pixels; null when the file
     // cannot be decoded.
@@ -88,6 +95,7 @@ private:
     HandleSet<gxFont> fonts_{"Font does not exist"};
     HandleSet<gxMovie> movies_{"Movie does not exist"};
     gxFont* defaultFont_ = nullptr;
+    gxDevice3D* device3D_ = nullptr;
     int presentedCount_ = -1;
     uint16_t gamma_[3][256];
     int64_t vwaitEpochUs_;

@@ -148,7 +148,9 @@ gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* d
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a reachable display the runtime still runs, with events but no window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        window_ = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        // OpenGL-capable, so a 3D display can render on it later.
+        window_ = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (!window_) window_ = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     } else {
         SDL_InitSubSystem(SDL_INIT_EVENTS);
     }

@@ -8,7 +8,7 @@ packages=(
   gcc-multilib binutils
   libgtest-dev googletest
   libunicorn-dev
-  libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0
   libfreeimage-dev libfreetype-dev libfontconfig-dev fonts-liberation
   libopenal-dev libsndfile1-dev libvorbis-dev libmpg123-dev libxmp-dev
   libfluidsynth-dev fluid-soundfont-gm

@@ -127,7 +127,9 @@ TEST(ImageFiles, TruncatedAndScrambledFilesOfEachFormat) {
             std::ofstream(path, std::ios::binary) << damaged[k];
             DecodedImage img;
             bool loaded = loadImageFile(path, 0, img);
-            if (k < mustFail) EXPECT_FALSE(loaded) << "cut at " << damaged[k].size() << " of " << bytes.size();
+            if (k < mustFail) {
+                EXPECT_FALSE(loaded) << "cut at " << damaged[k].size() << " of " << bytes.size();
+            }
             if (loaded) {
                 EXPECT_EQ(img.argb.size(), static_cast<size_t>(img.width) * img.height) << "case " << k;
                 EXPECT_GT(img.width, 0) << "case " << k;

@@ -1,0 +1,396 @@
+// The 3D device through real GL (offscreen driver, llvmpipe): pixels of the
+// back canvas after rendering, probed at chosen points, for winding and
+// culling, depth modes, blends, texture operations, alpha test, fog, lights,
+// extra passes, clears, 2D drawing over the render, and the state caches.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "gx/device3d.h"
+#include "gx/graphics.h"
+#include "gx/gxruntime.h"
+#include "startup/debugger.h"
+
+using namespace vantor;
+
+namespace {
+
+constexpr int kSize = 64;
+
+class Device3DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt = gxRuntime::openRuntime(nullptr, "", nullptr);
+        ASSERT_NE(rt, nullptr);
+        g = rt->openGraphics(kSize, kSize, 32, 0, gxGraphics::Windowed);
+        ASSERT_NE(g, nullptr);
+        dev = g->createDevice3D();
+        ASSERT_NE(dev, nullptr) << "no GL device";
+        // x and y from -1 to 1 fill the viewport; depth runs 0 to 100.
+        dev->setOrthoProj(0, 100, 2, 2);
+        float black[3] = {0, 0, 0};
+        dev->setAmbient(black);
+        mesh = dev->createMesh(64, 64);
+    }
+    void TearDown() override {
+        if (rt) gxRuntime::closeRuntime(rt);
+    }
+
+    // A quad over the screen rectangle (x0, y0)-(x1, y1) in -1..1 units at
+    // depth z, facing the camera (clockwise on the screen), in the mesh at
+    // vertex 4 * slot; its indices count from its own first vertex.
+    void quad(int slot, float x0, float y0, float x1, float y1, float z, uint32_t argb = 0xFFFFFFFF,
+              bool clockwise = true) {
+        mesh->lock(false);
+        gxVertex* v = mesh->vertices() + slot * 4;
+        float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0}, us[4] = {0, 0, 1, 1}, vs[4] = {1, 0, 0, 1};
+        for (int i = 0; i < 4; ++i) v[i] = gxVertex{xs[i], ys[i], z, 0, 0, -1, argb, us[i], vs[i], us[i], vs[i]};
+        uint16_t* t = mesh->indices() + slot * 6;
+        uint16_t cw[6] = {0, 1, 2, 0, 2, 3}, ccw[6] = {0, 2, 1, 0, 3, 2};
+        for (int i = 0; i < 6; ++i) t[i] = clockwise ? cw[i] : ccw[i];
+        mesh->unlock();
+    }
+    void draw(int slot) { dev->render(mesh, slot * 4, 4, slot * 2, 2); }
+    void frame(const float rgb[3]) {
+        ASSERT_TRUE(dev->begin(lights));
+        dev->clear(rgb, 1, 1, true, true);
+    }
+    uint32_t pixel(int x, int y) { return g->backCanvas()->getPixel(x, y) & 0xFFFFFF; }
+
+    gxRenderState fullBright(float r = 1, float gr = 1, float b = 1) {
+        gxRenderState rs;
+        rs.color[0] = r, rs.color[1] = gr, rs.color[2] = b;
+        rs.fx = FxFullBright;
+        return rs;
+    }
+    // A texture of w x h blocks of 4 x 4 texels each, so that filtering at
+    // the probed points mixes only texels of one colour.
+    gxCanvas* texture(std::vector<uint32_t> argb, int w, int h, int flags) {
+        gxCanvas* c = g->createCanvas(w * 4, h * 4, gxCanvas::Texture | flags);
+        for (int y = 0; y < h * 4; ++y)
+            for (int x = 0; x < w * 4; ++x) c->setPixel(x, y, argb[static_cast<size_t>(y / 4) * w + x / 4]);
+        return c;
+    }
+
+    gxRuntime* rt = nullptr;
+    gxGraphics* g = nullptr;
+    gxDevice3D* dev = nullptr;
+    gxMesh* mesh = nullptr;
+    std::vector<gxLight*> lights;
+    const float black_[3] = {0, 0, 0};
+};
+
+// Each channel within `tolerance` of the expected value.
+::testing::AssertionResult near(uint32_t got, uint32_t want, int tolerance = 2) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        int a = (got >> shift) & 255, b = (want >> shift) & 255;
+        if (std::abs(a - b) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "got " << got << ", want " << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Device3DTest, ClearsTheViewportOnlyAndRendersIntoTheBackBuffer) {
+    float red[3] = {1, 0, 0}, green[3] = {0, 1, 0};
+    frame(red);
+    dev->setViewport(16, 8, 32, 16);
+    dev->clear(green, 1, 1, true, true);
+    dev->end();
+    EXPECT_EQ(pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(16, 8), 0x00FF00u);
+    EXPECT_EQ(pixel(47, 23), 0x00FF00u);
+    EXPECT_EQ(pixel(48, 23), 0xFF0000u);
+    EXPECT_EQ(pixel(16, 24), 0xFF0000u);
+}
+
+TEST_F(Device3DTest, ClockwiseFacesAreDrawnAndCulledByTheModes) {
+    quad(0, -1, -1, 0, 1, 50, 0xFFFFFFFF, true);   // left half, clockwise
+    quad(1, 0, -1, 1, 1, 50, 0xFFFFFFFF, false);   // right half, counter-clockwise
+    struct Case {
+        int fx;
+        bool flipped;
+        uint32_t left, right;
+    };
+    const Case cases[] = {
+        {FxFullBright, false, 0xFFFFFF, 0x000000},
+        {FxFullBright, true, 0x000000, 0xFFFFFF},
+        {FxFullBright | FxNoCull, false, 0xFFFFFF, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        frame(black_);
+        dev->setFlippedTris(c.flipped);
+        gxRenderState rs = fullBright();
+        rs.fx = c.fx;
+        dev->setRenderState(rs);
+        draw(0);
+        draw(1);
+        dev->end();
+        EXPECT_EQ(pixel(16, 32), c.left) << "fx " << c.fx << " flipped " << c.flipped;
+        EXPECT_EQ(pixel(48, 32), c.right) << "fx " << c.fx << " flipped " << c.flipped;
+    }
+}
+
+TEST_F(Device3DTest, DepthModes) {
+    quad(0, -1, -1, 1, 1, 20);  // near, drawn red
+    quad(1, -1, -1, 1, 1, 60);  // far, drawn green
+    struct Case {
+        int zMode;
+        uint32_t want;
+    };
+    // Near first, then far: with depth testing the near one stays; z mode 2
+    // tests but does not write, so the far one is drawn over; 1 does neither.
+    const Case cases[] = {{0, 0xFF0000}, {2, 0x00FF00}, {1, 0x00FF00}};
+    for (const Case& c : cases) {
+        frame(black_);
+        dev->setZMode(c.zMode);
+        dev->setRenderState(fullBright(1, 0, 0));
+        draw(0);
+        dev->setRenderState(fullBright(0, 1, 0));
+        draw(1);
+        dev->end();
+        EXPECT_EQ(pixel(32, 32), c.want) << "z mode " << c.zMode;
+    }
+    // Far first, then near, z mode 2: the far one wrote nothing, the near one wins.
+    frame(black_);
+    dev->setZMode(0);
+    dev->setRenderState(fullBright(0, 1, 0));
+    draw(1);
+    dev->setRenderState(fullBright(1, 0, 0));
+    draw(0);
+    dev->end();
+    EXPECT_EQ(pixel(32, 32), 0xFF0000u);
+}
+
+TEST_F(Device3DTest, SurfaceBlends) {
+    quad(0, -1, -1, 1, 1, 50);
+    float grey[3] = {0.5f, 0.5f, 1.0f};
+    struct Case {
+        int blend;
+        float alpha;
+        uint32_t want;
+    };
+    // Over (128, 128, 255): white at alpha 0.5 mixes, multiply keeps the
+    // background times the colour, add saturates.
+    const Case cases[] = {
+        {0, 0.5f, 0x4080C0},  // no blending: the colour as it is
+        {1, 0.5f, 0x6080E0},
+        {2, 1.0f, 0x2040BF},
+        {3, 0.5f, 0xA0C0FF},
+    };
+    for (const Case& c : cases) {
+        frame(grey);
+        gxRenderState rs = fullBright(0.25f, 0.5f, 0.75f);
+        rs.alpha = c.alpha;
+        rs.blend = c.blend;
+        dev->setRenderState(rs);
+        draw(0);
+        dev->end();
+        EXPECT_TRUE(near(pixel(32, 32), c.want, 3)) << "blend " << c.blend;
+    }
+}
+
+TEST_F(Device3DTest, TextureOperations) {
+    quad(0, -1, -1, 1, 1, 50);
+    // Four texels: the quad's quarter centres sample them exactly.
+    gxCanvas* tex = texture({0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF808080}, 2, 2, gxCanvas::TexColor);
+    gxCanvas* second = texture({0xFF202020, 0xFF202020, 0xFF202020, 0xFF202020}, 2, 2, gxCanvas::TexColor);
+    struct Case {
+        int blend;
+        uint32_t topLeft, topRight, bottomRight;
+    };
+    // The surface colour is (0.5, 0.5, 0.5); the second layer adds 0x20.
+    const Case cases[] = {
+        {2, 0x000080, 0x008000, 0x404040},  // multiply
+        {3, 0x8080FF, 0x80FF80, 0xFFFFFF},  // add
+        {5, 0x0000FF, 0x00FF00, 0x808080},  // multiply by two
+    };
+    for (const Case& c : cases) {
+        frame(black_);
+        gxRenderState rs = fullBright(0.5f, 0.5f, 0.5f);
+        rs.layers[0].canvas = tex;
+        rs.layers[0].blend = c.blend;
+        dev->setRenderState(rs);
+        draw(0);
+        dev->end();
+        EXPECT_TRUE(near(pixel(16, 16), c.topLeft)) << "blend " << c.blend;
+        EXPECT_TRUE(near(pixel(48, 16), c.topRight)) << "blend " << c.blend;
+        EXPECT_TRUE(near(pixel(48, 48), c.bottomRight)) << "blend " << c.blend;
+    }
+    // Two layers on two stages, then the same with one stage: the second
+    // layer is an extra pass and the triangles count twice.
+    for (bool multi : {true, false}) {
+        dev->setHWMultiTex(multi);
+        int before = dev->trianglesRendered();
+        frame(black_);
+        gxRenderState rs = fullBright(0.5f, 0.5f, 0.5f);
+        rs.layers[0].canvas = tex;
+        rs.layers[0].blend = 2;
+        rs.layers[3].canvas = second;
+        rs.layers[3].blend = 3;
+        dev->setRenderState(rs);
+        draw(0);
+        dev->end();
+        EXPECT_TRUE(near(pixel(16, 16), 0x2020A0)) << "multitexture " << multi;
+        EXPECT_EQ(dev->trianglesRendered() - before, multi ? 2 : 4);
+    }
+    dev->setHWMultiTex(true);
+    // A texture drawn into after it was used is sent again.
+    tex->setColor(0xFFFFFFFF);
+    tex->rect(0, 0, 4, 4, true);
+    frame(black_);
+    gxRenderState rs = fullBright();
+    rs.layers[0].canvas = tex;
+    rs.layers[0].blend = 2;
+    dev->setRenderState(rs);
+    draw(0);
+    dev->end();
+    EXPECT_TRUE(near(pixel(16, 16), 0xFFFFFF));
+}
+
+TEST_F(Device3DTest, AlphaTestDropsMaskedTexels) {
+    quad(0, -1, -1, 1, 1, 50);
+    // Masked texels carry alpha 0; the left column is opaque.
+    gxCanvas* tex = texture({0xFFFF0000, 0x00000000, 0xFFFF0000, 0x00000000}, 2, 2,
+                            gxCanvas::TexColor | gxCanvas::TexAlpha | gxCanvas::TexMask);
+    float blue[3] = {0, 0, 1};
+    frame(blue);
+    gxRenderState rs = fullBright();
+    rs.fx |= FxAlphaTest;
+    rs.layers[0].canvas = tex;
+    rs.layers[0].blend = 2;
+    dev->setRenderState(rs);
+    draw(0);
+    dev->end();
+    EXPECT_EQ(pixel(16, 32), 0xFF0000u);
+    EXPECT_EQ(pixel(48, 32), 0x0000FFu);
+}
+
+TEST_F(Device3DTest, LinearFogAndItsOptOut) {
+    quad(0, -1, -1, 1, 1, 50);
+    float blue[3] = {0, 0, 1};
+    dev->setFogColor(blue);
+    dev->setFogRange(1, 10);
+    dev->setFogMode(1);
+    for (bool noFog : {false, true}) {
+        frame(black_);
+        gxRenderState rs = fullBright(1, 0, 0);
+        if (noFog) rs.fx |= FxNoFog;
+        dev->setRenderState(rs);
+        draw(0);
+        dev->end();
+        EXPECT_EQ(pixel(32, 32), noFog ? 0xFF0000u : 0x0000FFu);
+    }
+    dev->setFogMode(0);
+}
+
+TEST_F(Device3DTest, EachLightKind) {
+    quad(0, -1, -1, 1, 1, 50);
+    gxLight* light = dev->createLight(gxLight::Directional);
+    lights = {light};
+    struct Case {
+        int type;
+        float dir[3];
+        float pos[3];
+        uint32_t want;
+    };
+    // The quad faces -z (towards the camera). A directional light shining
+    // along +z lights it fully; shining back it does not. A point light in
+    // front within range lights the centre; a spot pointing away does not.
+    const Case cases[] = {
+        {gxLight::Directional, {0, 0, 1}, {0, 0, 0}, 0xFFFFFF},
+        {gxLight::Directional, {0, 0, -1}, {0, 0, 0}, 0x000000},
+        {gxLight::Point, {0, 0, 1}, {0, 0, 49}, 0xFFFFFF},
+        {gxLight::Spot, {0, 0, -1}, {0, 0, 40}, 0x000000},
+        {gxLight::Spot, {0, 0, 1}, {0, 0, 40}, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        light->type = c.type;
+        light->setDirection(c.dir);
+        light->setPosition(c.pos);
+        light->setRange(1000);
+        light->setConeAngles(0.5f, 1.0f);
+        frame(black_);
+        gxRenderState rs;
+        dev->setRenderState(rs);
+        draw(0);
+        dev->end();
+        EXPECT_TRUE(near(pixel(32, 32), c.want, 8)) << "light type " << c.type;
+    }
+    // Full bright ignores the lights and the ambient colour: the surface colour.
+    light->type = gxLight::Directional;
+    float dir[3] = {0, 0, -1};
+    light->setDirection(dir);
+    frame(black_);
+    dev->setRenderState(fullBright(0, 1, 0));
+    draw(0);
+    dev->end();
+    EXPECT_EQ(pixel(32, 32), 0x00FF00u);
+}
+
+TEST_F(Device3DTest, StateCachesSendNothingTwice) {
+    quad(0, -1, -1, 1, 1, 50);
+    frame(black_);
+    gxRenderState rs = fullBright(0.5f, 0.25f, 1);
+    rs.blend = 1;
+    rs.alpha = 0.5f;
+    dev->setRenderState(rs);
+    int64_t before = dev->stateCalls();
+    dev->setRenderState(rs);
+    dev->setZMode(0);
+    dev->setFogMode(0);
+    dev->setFlippedTris(false);
+    dev->setPerspProj(1, 1000, 1, 1);
+    int64_t afterFirstProjection = dev->stateCalls();
+    dev->setPerspProj(1, 1000, 1, 1);
+    EXPECT_EQ(dev->stateCalls(), afterFirstProjection);
+    EXPECT_EQ(afterFirstProjection - before, 1);  // only the projection changed
+    dev->end();
+}
+
+TEST_F(Device3DTest, TwoDimensionalDrawingOverTheRenderAndTriangleTotals) {
+    quad(0, -1, -1, 1, 1, 50);
+    int total = 0;
+    for (int i = 0; i < 2; ++i) {
+        frame(black_);
+        dev->setRenderState(fullBright(1, 1, 0));
+        draw(0);
+        dev->end();
+        total += 2;
+        EXPECT_EQ(dev->trianglesRendered(), total);
+    }
+    // 2D drawing after rendering lands on the rendered pixels and stays.
+    gxCanvas* back = g->backCanvas();
+    back->setColor(0xFF0000FF);
+    back->rect(0, 0, 8, 8, true);
+    EXPECT_EQ(pixel(4, 4), 0x0000FFu);
+    EXPECT_EQ(pixel(32, 32), 0xFFFF00u);
+    // The next frame starts from what 2D left when it does not clear colour.
+    ASSERT_TRUE(dev->begin(lights));
+    dev->clear(black_, 1, 1, false, true);
+    dev->end();
+    EXPECT_EQ(pixel(4, 4), 0x0000FFu);
+    g->flip(false);
+    EXPECT_EQ(g->frontCanvas()->getPixel(4, 4) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(Device3DTest, SixteenBitFullScreenBuffers) {
+    gxRuntime::closeRuntime(rt);
+    rt = gxRuntime::openRuntime(nullptr, "", nullptr);
+    g = rt->openGraphics(kSize, kSize, 16, 0, 0);
+    ASSERT_NE(g, nullptr);
+    dev = g->createDevice3D();
+    ASSERT_NE(dev, nullptr);
+    dev->setOrthoProj(0, 100, 2, 2);
+    mesh = dev->createMesh(8, 4);
+    quad(0, -1, -1, 1, 1, 50);
+    frame(black_);
+    dev->setRenderState(fullBright(1, 0, 1));
+    draw(0);
+    dev->end();
+    EXPECT_EQ(g->backCanvas()->getPixel(32, 32) & 0xFFFFFF, 0xF800F8u);
+    g->flip(false);
+    EXPECT_EQ(g->frontCanvas()->getPixel(32, 32) & 0xFFFFFF, 0xF800F8u);
+}
+
+}  // namespace
