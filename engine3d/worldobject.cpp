@@ -1,0 +1,81 @@
+// WorldObject: the base versions of the per-object world operations (collide,
+// capture, animate, begin-render) and the tweened render transform.
+#include "engine3d/worldobject.h"
+
+namespace vantor {
+
+WorldObject::WorldObject(const WorldObject& src)
+    : Entity(src),
+      collisionType_(src.collisionType_),
+      order_(src.order_),
+      radii_(src.radii_),
+      box_(src.box_),
+      pickGeometry_(src.pickGeometry_),
+      obscurer_(src.obscurer_) {}
+
+bool WorldObject::collide(const Line&, float, Collision&, const Transform&) { return false; }
+
+void WorldObject::capture() {
+    capturedPosition_ = getLocalPosition();
+    capturedScale_ = getLocalScale();
+    capturedRotation_ = getLocalRotation();
+    captured_ = true;
+}
+
+void WorldObject::animate(float) {}
+
+bool WorldObject::beginRender(float tween) {
+    if (tween == 1 || !captured_) {
+        renderWorldTransform_ = getWorldTransform();
+        renderWorldValid_ = true;
+        return true;
+    }
+    const float t = tween;
+    Vector position = capturedPosition_ + (getLocalPosition() - capturedPosition_) * t;
+    Vector scale = capturedScale_ + (getLocalScale() - capturedScale_) * t;
+    // Spherical interpolation along the shorter arc; the result is left
+    // unnormalised: its small length error shows as a slight scale.
+    Quat q0 = capturedRotation_;
+    const Quat& q1 = getLocalRotation();
+    float d = q0.w * q1.w + q0.x * q1.x + q0.y * q1.y + q0.z * q1.z;
+    if (d < 0) {
+        q0 = {-q0.w, -q0.x, -q0.y, -q0.z};
+        d = -d;
+    }
+    float k0, k1;
+    if (d < 0.999999f) {
+        float a = std::acos(d);
+        k0 = std::sin((1 - t) * a) / std::sin(a);
+        k1 = std::sin(t * a) / std::sin(a);
+    } else {
+        k0 = 1 - t;
+        k1 = t;
+    }
+    Quat rotation(k0 * q0.w + k1 * q1.w, k0 * q0.x + k1 * q1.x, k0 * q0.y + k1 * q1.y, k0 * q0.z + k1 * q1.z);
+    Matrix m = matrixOf(rotation);
+    m.i *= scale.x;
+    m.j *= scale.y;
+    m.k *= scale.z;
+    renderLocalTransform_ = {m, position};
+    renderWorldValid_ = false;
+    return true;
+}
+
+const Transform& WorldObject::getRenderWorldTransform() {
+    if (!renderWorldValid_) {
+        // Parents are enumerated before their children, so a parent's render
+        // transform is already set up for this frame.
+        WorldObject* parent = getParent() ? getParent()->asWorldObject() : nullptr;
+        renderWorldTransform_ =
+            parent ? parent->getRenderWorldTransform() * renderLocalTransform_ : renderLocalTransform_;
+        renderWorldValid_ = true;
+    }
+    return renderWorldTransform_;
+}
+
+void WorldObject::reset() {
+    velocity_ = {};
+    prevWorldTransform_ = getWorldTransform();
+}
+
+}  // namespace vantor

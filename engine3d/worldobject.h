@@ -1,0 +1,97 @@
+// WorldObject: the base of every concrete entity kind. Beside the tree it holds
+// what the world passes need per object: collision settings and motion, pick
+// settings, the tween start captured for rendering and the render transforms.
+// Collision records, sound channels and the animation driver are added with the
+// collision, listener and animation code that gives them meaning.
+#pragma once
+#include "engine3d/entity.h"
+
+namespace vantor {
+
+class Line;
+struct Collision;
+
+// An axis-aligned box in the object's own space.
+struct CollisionBox {
+    Vector min{-1, -1, -1};
+    Vector max{1, 1, 1};
+};
+
+class WorldObject : public Entity {
+public:
+    WorldObject* clone() const override { return new WorldObject(*this); }
+    WorldObject* asWorldObject() override { return this; }
+
+    // Virtual operations WorldObject adds, in slot order.
+    // Sweep test of a sphere of `radius` along `line` against this object's own
+    // geometry placed by `transform`; a hit nearer than the record's time updates
+    // it. Kinds without geometry of their own never hit.
+    virtual bool collide(const Line& line, float radius, Collision& record, const Transform& transform);
+    // Stores the current local placement as the tween start.
+    virtual void capture();
+    // Advances the animation driver by `elapsed`.
+    virtual void animate(float elapsed);
+    // Computes the render transform for tween `tween` (1: the current placement);
+    // returns whether the object is to be drawn.
+    virtual bool beginRender(float tween);
+    virtual void endRender() {}
+
+    // Empties the motion history so the next update sweeps nothing.
+    void reset();
+
+    int getCollisionType() const { return collisionType_; }
+    void setCollisionType(int type) { collisionType_ = type; }
+    int getOrder() const { return order_; }
+    void setOrder(int order) { order_ = order; }
+    // Ellipsoid radii (x, y, x).
+    const Vector& getRadii() const { return radii_; }
+    void setRadii(const Vector& r) { radii_ = r; }
+    const CollisionBox& getBox() const { return box_; }
+    void setBox(const CollisionBox& b) { box_ = b; }
+    // 0 none, 1 sphere, 2 polygon, 3 box.
+    int getPickGeometry() const { return pickGeometry_; }
+    void setPickGeometry(int geometry) { pickGeometry_ = geometry; }
+    bool isObscurer() const { return obscurer_; }
+    void setObscurer(bool obscurer) { obscurer_ = obscurer; }
+    float getElapsed() const { return elapsed_; }
+    void setElapsed(float e) { elapsed_ = e; }
+    const Vector& getVelocity() const { return velocity_; }
+    void setVelocity(const Vector& v) { velocity_ = v; }
+    const Transform& getPrevWorldTransform() const { return prevWorldTransform_; }
+    void setPrevWorldTransform(const Transform& t) { prevWorldTransform_ = t; }
+
+    bool isCaptured() const { return captured_; }
+    const Vector& getCapturedPosition() const { return capturedPosition_; }
+    const Vector& getCapturedScale() const { return capturedScale_; }
+    const Quat& getCapturedRotation() const { return capturedRotation_; }
+    // The placement to draw with, as set up by the last beginRender: the world
+    // transform, or the tweened local transform under the parent's render
+    // transform.
+    const Transform& getRenderWorldTransform();
+
+protected:
+    WorldObject() = default;
+    // For clone: copies the collision and pick settings and render order, not
+    // the collisions, motion, captured state or render transforms.
+    WorldObject(const WorldObject& src);
+
+private:
+    int collisionType_ = 0;
+    int order_ = 0;
+    Vector radii_{1, 1, 1};
+    bool captured_ = false;
+    CollisionBox box_;
+    int pickGeometry_ = 0;
+    bool obscurer_ = false;
+    float elapsed_ = 0;
+    Vector velocity_;
+    Vector capturedPosition_;
+    Vector capturedScale_{1, 1, 1};
+    Quat capturedRotation_;
+    Transform prevWorldTransform_;
+    Transform renderLocalTransform_;
+    Transform renderWorldTransform_;
+    bool renderWorldValid_ = false;
+};
+
+}  // namespace vantor
