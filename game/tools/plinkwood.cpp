@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/tools/generator.h"
 #include "game/tools/solver.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,10 @@ const char kUsage[] =
     "  solve LEVEL [-o SOLUTION]   search timed actions that win the level\n"
     "      --max-actions N --max-frames N --max-nodes N --weight W (0: fewest actions) --no-robust\n"
     "  replay LEVEL SOLUTION       play a solution; --robust plays it at 50/60/75 fps, waits 1/2/3 s\n"
-    "  table ROOT                  table of a level tree: numbering, contents, solutions beside levels\n"
+    "  table ROOT [--markdown]     table of a level tree: numbering, contents, tools and effort of the\n"
+    "                              solutions beside the levels (--markdown: as a Markdown table)\n"
+    "  generate PLAN ROOT          make the levels a plan names: boards, solutions, level files\n"
+    "      --only W/N  --world W  --tries N (200)  --fresh (replace generated levels that exist)\n"
     "  embed OUT.h NAME:FPS:WAIT:FRAMES LEVEL SOLUTION ...   boards as C data for the trace tests\n"
     "options for sim, solve, replay: --fps N (60) --wait MS (2000, the wait inside openhole)\n"
     "  --world W --number N (default from the path .../W/levelN.prn) --endbonus E\n";
@@ -52,7 +56,7 @@ struct Args {
 };
 
 Args parseArgs(int argc, char** argv, int from) {
-    static const char* flags[] = {"events", "force", "no-robust", "robust"};
+    static const char* flags[] = {"events", "force", "fresh", "markdown", "no-robust", "robust"};
     Args a;
     for (int k = from; k < argc; k++) {
         std::string s = argv[k];
@@ -183,6 +187,18 @@ int cmdSim(const Args& a) {
     return r.outcome == EV_WIN ? 0 : 1;
 }
 
+// A found solution with the solver's effort, as solve and generate write it.
+Solution solutionOf(int world, int number, const SolveResult& r) {
+    Solution sol;
+    sol.world = world;
+    sol.number = number;
+    sol.actions = r.actions;
+    sol.effort = {{"actions", std::to_string(r.actions.size())},
+                  {"nodes", std::to_string(r.expanded)},
+                  {"win-frame", std::to_string(r.winFrame)}};
+    return sol;
+}
+
 int cmdSolve(const Args& a) {
     if (a.pos.size() != 1) return fail("solve LEVEL [-o SOLUTION]");
     LevelSetup s;
@@ -214,14 +230,7 @@ int cmdSolve(const Args& a) {
     }
     std::printf("solution: %zu actions, win at frame %d (%d fps, openhole wait %d ms)\n", r.actions.size(),
                 r.winFrame, o.fps, o.wait);
-    Solution sol;
-    sol.world = s.world;
-    sol.number = s.number;
-    sol.actions = r.actions;
-    sol.effort = {{"actions", std::to_string(r.actions.size())},
-                  {"nodes", std::to_string(r.expanded)},
-                  {"win-frame", std::to_string(r.winFrame)}};
-    std::string text = solutionToText(sol, fs::path(a.pos[0]).filename().string());
+    std::string text = solutionToText(solutionOf(s.world, s.number, r), fs::path(a.pos[0]).filename().string());
     if (a.has("o")) {
         std::string error;
         if (!writeText(a.opt.at("o"), text, error)) return fail(error);
@@ -262,87 +271,208 @@ int cmdReplay(const Args& a) {
     return bad ? 1 : 0;
 }
 
+// The tools a solution uses, in the order the worlds bring them; on the bonus
+// levels a click is the forced tool.
+std::string toolsUsed(const LevelSetup& s, const Solution& sol) {
+    const Board& b = s.board;
+    if (s.world == 4 && s.number == b.endbonus + 1) return sol.actions.empty() ? "none" : "rotate (forced)";
+    if (s.world == 4 && s.number == b.endbonus + 3) return sol.actions.empty() ? "none" : "remove (forced)";
+    // The click after a remove or rotate button press is that tool's click,
+    // not a placement.
+    bool used[ACT_DOUBLE + 1] = {};
+    int before = 0;
+    for (const auto& act : sol.actions) {
+        bool toolClick = act.kind == ACT_PLACE && (before == ACT_REMOVE || before == ACT_ROTATE);
+        if (act.kind >= 0 && act.kind <= ACT_DOUBLE && !toolClick) used[act.kind] = true;
+        before = act.kind;
+    }
+    std::string out;
+    for (int kind : {ACT_PLACE, ACT_FLIP, ACT_UNDO, ACT_REMOVE, ACT_ROTATE})
+        if (used[kind]) out += std::string(out.empty() ? "" : ", ") + actionVerb(kind);
+    return out.empty() ? "none" : out;
+}
+
+struct TableRow {
+    int world = 0, curlevel = 0, collect = 0;
+    std::string level, kinds, check = "ok", actions = "-", tools = "-", nodes = "-", win = "-", robust = "-";
+};
+
+void printTable(const Board& b, const std::vector<TableRow>& rows, bool markdown) {
+    if (markdown) {
+        std::printf("| world | level | overall | collectibles | kinds | tools needed | actions | solver effort (nodes) "
+                    "| win frame (60 fps) | robust | check |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+        for (const auto& r : rows) {
+            std::printf("| %d | %s | %d | %d | `%s` | %s | %s | %s | %s | %s | %s |\n", r.world, r.level.c_str(),
+                        r.curlevel, r.collect, r.kinds.c_str(), r.tools.c_str(), r.actions.c_str(),
+                        r.nodes.c_str(), r.win.c_str(), r.robust.c_str(), r.check.c_str());
+        }
+        std::printf("\nlevels: %d, endbonus: %d\n", b.wlevels - 1, b.endbonus);
+        return;
+    }
+    std::printf("levels: %d   gfxlevel: 1=%d 2=%d 3=%d 4=%d 5=%d   endbonus: %d\n", b.wlevels - 1, b.gfxlevel[1],
+                b.gfxlevel[2], b.gfxlevel[3], b.gfxlevel[4], b.gfxlevel[5], b.endbonus);
+    std::printf("%-5s %-6s %-4s %-5s %-26s %-6s %-7s %-28s %-7s %-9s %s\n", "world", "level", "all", "coll", "kinds",
+                "check", "actions", "tools", "nodes", "win@60/2", "robust");
+    for (const auto& r : rows) {
+        if (r.kinds.empty() && r.check != "ok" && r.actions == "-") {
+            std::printf("%-5d %-6s %s\n", r.world, r.level.c_str(), r.check.c_str());
+            continue;
+        }
+        std::printf("%-5d %-6s %-4d %-5d %-26s %-6s %-7s %-28s %-7s %-9s %s\n", r.world, r.level.c_str(), r.curlevel,
+                    r.collect, r.kinds.c_str(), r.check.c_str(), r.actions.c_str(), r.tools.c_str(),
+                    r.nodes.c_str(), r.win.c_str(), r.robust.c_str());
+    }
+}
+
 int cmdTable(const Args& a) {
-    if (a.pos.size() != 1) return fail("table ROOT");
+    if (a.pos.size() != 1) return fail("table ROOT [--markdown]");
     LevelTree tree;
     if (!scanTree(a.pos[0], tree)) return fail(a.pos[0] + ": no levels (expected ROOT/<world>/level<n>.prn)");
     Board b;
     board_init(&b);
     applyTree(tree, b);
-    std::printf("levels: %d   gfxlevel: 1=%d 2=%d 3=%d 4=%d 5=%d   endbonus: %d\n", b.wlevels - 1, b.gfxlevel[1],
-                b.gfxlevel[2], b.gfxlevel[3], b.gfxlevel[4], b.gfxlevel[5], b.endbonus);
-    std::printf("%-5s %-6s %-4s %-5s %-26s %-6s %-7s %-6s %-9s %s\n", "world", "level", "all", "coll", "kinds",
-                "check", "actions", "nodes", "win@60/2", "robust");
+    std::vector<TableRow> rows;
     int bad = 0;
     for (int w = 1; w <= 4; w++)
         for (int n = 101; n <= 200; n++) {
             std::string path = tree.path(w, n);
             if (path.empty()) continue;
+            TableRow row;
+            row.world = w;
+            row.level = std::to_string(n) + (w == 4 && n > b.endbonus ? "b" : "");
             LevelSetup s;
             std::string error;
             if (!loadSetup(path, w, n, 0, s, error)) {
-                std::printf("%-5d %-6d %s\n", w, n, error.c_str());
+                row.check = error;
+                rows.push_back(row);
                 bad++;
                 continue;
             }
             b.gfx = w, b.levelnum = n;
             board_curlevelcheck(&b);
-            std::string kinds;
-            int collect = 0;
+            row.curlevel = b.curlevel;
+            std::string present;
             for (int k = 0; k < FIELD_COLS * FIELD_ROWS; k++) {
                 int kind = s.level.cells[k];
-                char c = kindChar(kind);
-                if (kind != CELL_EMPTY && kinds.find(c) == std::string::npos) kinds += c;
+                if (kind != CELL_EMPTY) present += kindChar(kind);
                 if (kind == CELL_COLLECT || kind == CELL_ENEMY || kind == CELL_ARMOURED || kind == CELL_TIMED ||
                     kind == CELL_MYSTERY_LAST)
-                    collect++;
+                    row.collect++;
             }
+            // Kinds in a fixed order, so levels compare at a glance.
+            for (char c : std::string("@o#\\/%xABeEtT!dD01234_?"))
+                if (present.find(c) != std::string::npos) row.kinds += c;
             bool ok = checkLevel(s.level).empty();
             // The text form is the source; a level file that differs from it is stale.
             fs::path text = fs::path(path).replace_extension(".lvl");
             std::error_code tec;
             if (fs::path(path).extension() == ".prn" && fs::exists(text, tec)) {
                 BoardLevel source;
-                unsigned char a[LEVEL_FILE_SIZE], b2[LEVEL_FILE_SIZE];
+                unsigned char x[LEVEL_FILE_SIZE], y[LEVEL_FILE_SIZE];
                 if (!readLevel(text.string(), source, error)) {
                     ok = false;
                 } else {
-                    board_write_level(&source, a);
-                    board_write_level(&s.level, b2);
-                    if (std::memcmp(a, b2, sizeof a) != 0) {
-                        std::printf("%s: differs from %s: run plinkwood prn\n", path.c_str(), text.string().c_str());
+                    board_write_level(&source, x);
+                    board_write_level(&s.level, y);
+                    if (std::memcmp(x, y, sizeof x) != 0) {
+                        std::fprintf(stderr, "%s: differs from %s: run plinkwood prn\n", path.c_str(),
+                                     text.string().c_str());
                         ok = false;
                     }
                 }
             }
-            if (!ok) bad++;
-            std::string actions = "-", nodes = "-", win = "-", robust = "-";
+            if (!ok) row.check = "BAD", bad++;
             fs::path solPath = fs::path(path).replace_extension(".sol");
             Solution sol;
             std::error_code ec;
             if (fs::exists(solPath, ec)) {
                 if (!readSolution(solPath.string(), sol, error)) {
-                    actions = "bad";
+                    row.actions = "bad";
                     bad++;
                 } else {
-                    actions = std::to_string(sol.actions.size());
+                    row.actions = std::to_string(sol.actions.size());
+                    row.tools = toolsUsed(s, sol);
                     for (auto& e : sol.effort)
-                        if (e.first == "nodes") nodes = e.second;
+                        if (e.first == "nodes") row.nodes = e.second;
                     RunResult r = runLevel(s, sol.actions, 60, 2000, 100000);
-                    win = r.outcome == EV_WIN ? std::to_string(r.frame) : outcomeText(r.outcome);
+                    row.win = r.outcome == EV_WIN ? std::to_string(r.frame) : outcomeText(r.outcome);
                     int wins = 0;
                     for (int fps : {50, 60, 75})
                         for (int wait : {1000, 2000, 3000})
                             wins += runLevel(s, sol.actions, fps, wait, 100000).outcome == EV_WIN;
-                    robust = wins == 9 ? "yes" : std::to_string(wins) + "/9";
+                    row.robust = wins == 9 ? "yes" : std::to_string(wins) + "/9";
                     if (wins != 9) bad++;
                 }
             }
-            std::string lvl = std::to_string(n) + (w == 4 && n > b.endbonus ? "b" : "");
-            std::printf("%-5d %-6s %-4d %-5d %-26s %-6s %-7s %-6s %-9s %s\n", w, lvl.c_str(), b.curlevel, collect,
-                        kinds.c_str(), ok ? "ok" : "BAD", actions.c_str(), nodes.c_str(), win.c_str(),
-                        robust.c_str());
+            rows.push_back(row);
         }
+    printTable(b, rows, a.has("markdown"));
+    return bad ? 1 : 0;
+}
+
+void logLine(const std::string& s) { std::fprintf(stderr, "  %s\n", s.c_str()); }
+
+// Makes (or, for the levels that exist, re-solves) the levels a plan names:
+// the text form (generated ones only; hand-made ones are read), the level
+// file and the solution with its effort beside it.
+int cmdGenerate(const Args& a) {
+    if (a.pos.size() != 2) return fail("generate PLAN ROOT");
+    Plan plan;
+    std::string error;
+    if (!readPlan(a.pos[0], plan, error)) return fail(error);
+    int onlyWorld = 0, onlyNumber = 0, world = a.num("world", 0), tries = a.num("tries", 200);
+    if (a.has("only") && std::sscanf(a.opt.at("only").c_str(), "%d/%d", &onlyWorld, &onlyNumber) != 2)
+        return fail("--only W/N");
+    int bad = 0;
+    for (const auto& pl : plan.levels) {
+        if (onlyWorld && (pl.world != onlyWorld || pl.number != onlyNumber)) continue;
+        if (world && pl.world != world) continue;
+        fs::path base = fs::path(a.pos[1]) / std::to_string(pl.world) / ("level" + std::to_string(pl.number));
+        std::string lvl = base.string() + ".lvl", name = "level" + std::to_string(pl.number) + ".lvl";
+        std::error_code ec;
+        fs::create_directories(base.parent_path(), ec);
+        BoardLevel level;
+        SolveResult r;
+        std::string why;
+        if (pl.hand || (fs::exists(lvl, ec) && !a.has("fresh"))) {
+            if (!readLevel(lvl, level, error)) {
+                std::printf("%d %d: %s\n", pl.world, pl.number, error.c_str());
+                bad++;
+                continue;
+            }
+            r = solvePlanned(plan, pl, level, 4000000);
+            // Hand-made levels are kept in the canonical text form, titled from the plan.
+            if (pl.hand && !writeText(lvl, levelToText(level, name + (pl.note.empty() ? "" : ": " + pl.note)), error))
+                return fail(error);
+            why = planMisfit(plan, pl, level, r);
+        } else {
+            std::fprintf(stderr, "%d %d: generating\n", pl.world, pl.number);
+            Generated g;
+            if (!generateLevel(plan, pl, tries, g, logLine)) {
+                std::printf("%d %d: nothing fit in %d tries\n", pl.world, pl.number, tries);
+                bad++;
+                continue;
+            }
+            level = g.level, r = g.result;
+            if (!writeText(lvl, levelToText(level, name + (pl.note.empty() ? "" : ": " + pl.note)), error))
+                return fail(error);
+        }
+        if (!r.found) {
+            std::printf("%d %d: %s\n", pl.world, pl.number, why.c_str());
+            bad++;
+            continue;
+        }
+        long lo, hi;
+        plan.effortRange(pl, lo, hi);
+        if (!writeLevelFile(base.string() + ".prn", level, error) ||
+            !writeText(base.string() + ".sol", solutionToText(solutionOf(pl.world, pl.number, r), name), error))
+            return fail(error);
+        std::printf("%d %d: %ld nodes (plan %ld-%ld), %zu actions%s%s\n", pl.world, pl.number, r.expanded, lo, hi,
+                    r.actions.size(), why.empty() ? "" : ": ", why.c_str());
+        if (!why.empty()) bad++;
+        std::fflush(stdout);
+    }
     return bad ? 1 : 0;
 }
 
@@ -401,6 +531,7 @@ int main(int argc, char** argv) {
     if (cmd == "solve") return cmdSolve(a);
     if (cmd == "replay") return cmdReplay(a);
     if (cmd == "table") return cmdTable(a);
+    if (cmd == "generate") return cmdGenerate(a);
     if (cmd == "embed") return cmdEmbed(a);
     std::fprintf(stderr, "plinkwood: unknown command `%s`\n%s", cmd.c_str(), kUsage);
     return 2;
