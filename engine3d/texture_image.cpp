@@ -63,12 +63,7 @@ TextureImage::TextureImage(gxGraphics* graphics, std::string name, int flags, in
 }
 
 TextureImage::~TextureImage() {
-    if (cubes_.empty()) {
-        for (gxCanvas* c : frames_) graphics_->freeCanvas(c);
-    } else {
-        for (CubeFaces& cube : cubes_)
-            for (gxCanvas* c : cube.faces) graphics_->freeCanvas(c);
-    }
+    for (gxCanvas* c : frames_) graphics_->freeCanvas(c);
     --liveImages;
 }
 
@@ -128,17 +123,10 @@ TextureImage* TextureImage::acquire(gxGraphics* graphics, const std::string& fil
 TextureImage* TextureImage::create(gxGraphics* graphics, int width, int height, int flags, int frames) {
     TextureImage* r = new TextureImage(graphics, "", flags, width, height, 0, frames);
     for (int i = 0; i < frames; ++i) {
-        if (flags & TexCubeMap) {
-            CubeFaces cube;
-            for (gxCanvas*& face : cube.faces) face = graphics->createCanvas(width, height, r->canvasFlags());
-            if (!cube.faces[0]) break;  // a size the display refuses fails for every face alike
-            r->cubes_.push_back(cube);
-            r->frames_.push_back(cube.faces[cube.selected]);
-        } else {
-            gxCanvas* c = graphics->createCanvas(width, height, r->canvasFlags());
-            if (!c) break;
-            r->frames_.push_back(c);
-        }
+        // A cube map's canvas makes its six faces itself.
+        gxCanvas* c = graphics->createCanvas(width, height, r->canvasFlags());
+        if (!c) break;
+        r->frames_.push_back(c);
     }
     return r;
 }
@@ -158,23 +146,13 @@ void TextureImage::loadCubeMap() {
     if (!strip) return;
     int size = strip->width() / 6, height = strip->height();
     if (strip->width() % 6 == 0 && size > 0) {
-        CubeFaces cube;
-        bool made = true;
-        for (int i = 0; i < 6; ++i) {
-            cube.faces[i] = graphics_->createCanvas(size, height, canvasFlags());
-            if (!cube.faces[i]) {
-                made = false;
-                break;
+        if (gxCanvas* cube = graphics_->createCanvas(size, height, canvasFlags())) {
+            for (int i = 0; i < 6; ++i) {
+                cube->setCubeFace(i);
+                cube->blit(0, 0, strip, i * size, 0, size, height, true);
             }
-            cube.faces[i]->blit(0, 0, strip, i * size, 0, size, height, true);
-        }
-        if (made) {
-            cube.selected = 1;
-            cubes_.push_back(cube);
-            frames_.push_back(cube.faces[cube.selected]);
-        } else {
-            for (gxCanvas* c : cube.faces)
-                if (c) graphics_->freeCanvas(c);
+            cube->setCubeFace(1);
+            frames_.push_back(cube);
         }
     }
     graphics_->freeCanvas(strip);
@@ -205,18 +183,16 @@ gxCanvas* TextureImage::frame(int index) const {
     return index >= 0 && index < frameCount() ? frames_[static_cast<size_t>(index)] : nullptr;
 }
 
+bool TextureImage::isCubeMap() const { return (flags_ & TexCubeMap) && !frames_.empty() && frames_[0]->isCubeMap(); }
+int TextureImage::cubeFace() const { return isCubeMap() ? frames_[0]->cubeFace() : 0; }
+int TextureImage::cubeMode() const { return isCubeMap() ? frames_[0]->cubeMode() : 0; }
+
 void TextureImage::setCubeFace(int face) {
-    if (cubes_.empty() || face < 0 || face > 5) return;
-    cubes_[0].selected = face;
-    frames_[0] = cubes_[0].faces[static_cast<size_t>(face)];
+    if (isCubeMap()) frames_[0]->setCubeFace(face);
 }
 
 void TextureImage::setCubeMode(int mode) {
-    if (!cubes_.empty()) cubes_[0].mode = mode;
-}
-
-const CubeFaces* TextureImage::cubeFaces(int frame) const {
-    return frame >= 0 && frame < static_cast<int>(cubes_.size()) ? &cubes_[static_cast<size_t>(frame)] : nullptr;
+    if (isCubeMap()) frames_[0]->setCubeMode(mode);
 }
 
 int TextureImage::liveCount() { return liveImages; }

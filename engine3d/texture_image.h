@@ -24,15 +24,6 @@ enum TextureFlags : int {
     TexCubeMap = 128,
 };
 
-// The six faces of a cube-map frame. The canvas layer has no faces of its own
-// yet, so a cube frame is six canvases here, and the frame's canvas is the
-// selected face (the one drawing commands and TextureBuffer reach).
-struct CubeFaces {
-    std::array<gxCanvas*, 6> faces{};
-    int selected = 1;
-    int mode = 1;  // 1 reflection vector, 2 normal, 3 position; +4: no cube transform
-};
-
 class TextureImage {
 public:
     // The shared record for (file, flags, width, height, first, count): from the
@@ -51,14 +42,15 @@ public:
     int flags() const { return flags_; }
     int frameCount() const { return static_cast<int>(frames_.size()); }
     gxCanvas* frame(int index) const;
-    bool isCubeMap() const { return !cubes_.empty(); }
-    // Selects the face of frame 0 that its canvas shows; 0..5, others ignored.
+    // A cube map's frames are cube canvases: six faces each.
+    bool isCubeMap() const;
+    // Selects the face of frame 0 that drawing reaches; 0..5, others ignored.
     void setCubeFace(int face);
-    int cubeFace() const { return cubes_.empty() ? 0 : cubes_[0].selected; }
+    int cubeFace() const;
+    // How the device generates cube coordinates (1 reflection vector, 2
+    // normal, 3 position; plus 4 without the cube transform).
     void setCubeMode(int mode);
-    int cubeMode() const { return cubes_.empty() ? 0 : cubes_[0].mode; }
-    // The six faces of a cube frame, or null.
-    const CubeFaces* cubeFaces(int frame) const;
+    int cubeMode() const;
 
     // Live image records, loaded and created.
     static int liveCount();
@@ -85,7 +77,6 @@ private:
     int frameWidth_, frameHeight_, firstFrame_;
     int requestedCount_;  // the frame count asked for: part of the cache key
     std::vector<gxCanvas*> frames_;
-    std::vector<CubeFaces> cubes_;  // one per frame of a cube map
     bool cached_ = false;
 };
 

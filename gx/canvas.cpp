@@ -24,6 +24,26 @@ gxCanvas::gxCanvas(int width, int height, const PixelFormat& format, int flags)
       maskPitch_((std::max(width, 0) + 31) / 32 + 1) {
     setColor(0xffffffff);
     setClsColor(0);
+    if (flags & TexCubemap) {
+        // Six faces; face 2 is the store made above, drawing starts on face 1.
+        for (int f = 0; f < 6; ++f)
+            faces_[f] = f == 2 ? store_ : std::make_shared<std::vector<uint8_t>>(store_->size());
+        store_ = faces_[1];
+        cubeFace_ = 1;
+    }
+}
+
+void gxCanvas::setCubeFace(int face) {
+    if (!faces_[0] || face < 0 || face > 5 || face == cubeFace_) return;
+    sync();
+    cubeFace_ = face;
+    store_ = faces_[face];
+    mask_.clear();
+}
+
+const uint8_t* gxCanvas::cubeFacePixels(int face) const {
+    if (!faces_[0] || face < 0 || face > 5) return nullptr;
+    return faces_[face]->data();
 }
 
 gxCanvas::gxCanvas(gxCanvas& other, SharePixels)

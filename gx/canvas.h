@@ -126,6 +126,19 @@ public:
     void setCompressed(std::unique_ptr<Compressed> data) { compressed_ = std::move(data); }
     const Compressed* compressed() const { return compressed_.get(); }
 
+    // A cube-map canvas (flag TexCubemap) has six faces, by number: 0 -X, 1 +Z,
+    // 2 +X, 3 -Z, 4 +Y, 5 -Y. Drawing and pixel access reach the selected one
+    // (face 1 at first); the cube mode says how the 3D device generates the
+    // coordinates that look up the faces (1 reflection, 2 normal, 3 position,
+    // plus 4: without the view's rotation).
+    bool isCubeMap() const { return faces_[0] != nullptr; }
+    void setCubeFace(int face);
+    int cubeFace() const { return cubeFace_; }
+    void setCubeMode(int mode) { cubeMode_ = mode; }
+    int cubeMode() const { return cubeMode_; }
+    // A face's pixels (null for a canvas without faces), for the 3D device.
+    const uint8_t* cubeFacePixels(int face) const;
+
     // Exchanges the pixels of two canvases of one size and format (a full-screen flip).
     void swapPixels(gxCanvas& other);
     // Forgets the collision mask; it is built again from the pixels when a
@@ -162,6 +175,9 @@ private:
     std::vector<uint32_t> mask_;  // empty until a collision test needs it
     std::unique_ptr<Compressed> compressed_;
     gxPixelMirror* mirror_ = nullptr;
+    std::shared_ptr<std::vector<uint8_t>> faces_[6];
+    int cubeFace_ = 0;
+    int cubeMode_ = 1;
 };
 
 }  // namespace vantor

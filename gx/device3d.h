@@ -172,6 +172,7 @@ private:
         int uploadedCount = -1;
         int width = 0, height = 0;
         bool mipmapped = false;
+        bool cube = false;
     };
 
     // Cached GL state: each setter sends only a change.

@@ -216,13 +216,16 @@ TEST_F(TextureTest, CubeMapsAreCutIntoSixFaces) {
     EXPECT_EQ(t->width(), 100);
     EXPECT_EQ(t->height(), 100);
     EXPECT_TRUE(t->canvasFlags() & TexCubeMap);
-    const CubeFaces* cube = t->image()->cubeFaces(0);
-    ASSERT_NE(cube, nullptr);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(cube->faces[i]->getPixel(50, 50) & 0xff, static_cast<uint32_t>(i * 30)) << i;
+    gxCanvas* cube = t->buffer(0);
+    ASSERT_TRUE(cube->isCubeMap());
     // Face 1 is left selected; drawing reaches the selected face.
-    EXPECT_EQ(t->buffer(0), cube->faces[1]);
+    EXPECT_EQ(cube->cubeFace(), 1);
+    for (int i = 0; i < 6; ++i) {
+        t->setCubeFace(i);
+        EXPECT_EQ(cube->getPixel(50, 50) & 0xff, static_cast<uint32_t>(i * 30)) << i;
+    }
     t->setCubeFace(4);
-    EXPECT_EQ(t->buffer(0), cube->faces[4]);
+    EXPECT_EQ(cube->cubeFace(), 4);
     t->setCubeMode(2);
     EXPECT_EQ(t->image()->cubeMode(), 2);
 }

@@ -248,6 +248,38 @@ TEST_F(Device3DTest, TextureOperations) {
     EXPECT_TRUE(near(pixel(16, 16), 0xFFFFFF));
 }
 
+TEST_F(Device3DTest, CubeMapFacesByGeneratedCoordinates) {
+    quad(0, -1, -1, 1, 1, 50);
+    // Face n is coloured 0x10 * (n + 1) in blue.
+    gxCanvas* cube = g->createCanvas(8, 8, gxCanvas::Texture | gxCanvas::TexColor | gxCanvas::TexCubemap);
+    ASSERT_TRUE(cube->isCubeMap());
+    EXPECT_EQ(cube->cubeFace(), 1);
+    for (int face = 0; face < 6; ++face) {
+        cube->setCubeFace(face);
+        cube->setColor(0xFF000000u | static_cast<uint32_t>(0x10 * (face + 1)));
+        cube->rect(0, 0, 8, 8, true);
+    }
+    cube->setCubeFace(1);
+    struct Case {
+        int mode;
+        int face;
+    };
+    // The quad faces -z: its normal and the reflected view ray look up the
+    // -Z face (3); its position, straight ahead, the +Z face (1).
+    const Case cases[] = {{2, 3}, {1, 3}, {3, 1}, {2 + 4, 3}};
+    for (const Case& c : cases) {
+        cube->setCubeMode(c.mode);
+        frame(black_);
+        gxRenderState rs = fullBright();
+        rs.layers[0].canvas = cube;
+        rs.layers[0].blend = 2;
+        dev->setRenderState(rs);
+        draw(0);
+        dev->end();
+        EXPECT_TRUE(near(pixel(32, 32), static_cast<uint32_t>(0x10 * (c.face + 1)))) << "cube mode " << c.mode;
+    }
+}
+
 TEST_F(Device3DTest, AlphaTestDropsMaskedTexels) {
     quad(0, -1, -1, 1, 1, 50);
     // Masked texels carry alpha 0; the left column is opaque.
