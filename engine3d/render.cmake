@@ -1,0 +1,18 @@
+# Rendering: drawables and meshes, cameras, lights, the render queues and the
+# world's capture and render passes.
+list(APPEND ENGINE3D_SOURCES
+  frustum.cpp
+  render_queue.cpp
+  device_upload.cpp
+  drawable.cpp
+  mesh.cpp
+  camera.cpp
+  light.cpp
+  world.cpp
+)
+list(APPEND ENGINE3D_TESTS
+  tests/render_world_test.cpp
+  tests/render_camera_test.cpp
+  tests/render_material_test.cpp
+  tests/render_upload_test.cpp
+)
