@@ -23,6 +23,13 @@ namespace {
 
 GraphicsModule& g = graphicsModule();
 
+void (*g_openWorld3D)() = nullptr;
+void (*g_closeWorld3D)() = nullptr;
+
+void closeWorld3DHook() {
+    if (g_closeWorld3D) g_closeWorld3D();
+}
+
 gxRuntime& rt() { return *gxRuntime::current(); }
 
 void pollOrEnd() {
@@ -89,6 +96,7 @@ int AvailVidMem() { return g.graphics ? g.graphics->availableVideoMemory() : 0; 
 int TotalVidMem() { return g.graphics ? g.graphics->totalVideoMemory() : 0; }
 
 void openDisplay(int width, int height, int depth, int flags) {
+    closeWorld3DHook();
     freeAllImages();
     if (g.graphics) rt().closeGraphics(g.graphics);
     g.graphics = nullptr;
@@ -113,6 +121,23 @@ void Graphics(int width, int height, int depth, int mode) {
     resetForDisplay(g.graphics->frontCanvas());
 }
 
+void Graphics3D(int width, int height, int depth, int mode) {
+    int flags;
+    switch (mode) {
+        case 0: flags = debugMode() && rt().windowed3D() ? 5 : 4; break;
+        case 1: flags = 4; break;
+        case 2: flags = 5; break;
+        case 3: flags = 7; break;
+        case 6: flags = 13; break;
+        case 7: flags = 15; break;
+        default: raiseError("Illegal Graphics3D mode");
+    }
+    openDisplay(width, height, depth, flags);
+    resetForDisplay(g.graphics->backCanvas());
+    if (g_openWorld3D) g_openWorld3D();
+    else raiseError("Unable to create 3D Scene");
+}
+
 bool openStartWindow() {
     g.graphics = rt().openGraphics(400, 300, 0, 0, 1);
     if (!g.graphics) return false;
@@ -121,6 +146,7 @@ bool openStartWindow() {
 }
 
 void EndGraphics() {
+    closeWorld3DHook();
     freeAllImages();
     if (g.graphics) rt().closeGraphics(g.graphics);
     g.graphics = nullptr;
@@ -492,6 +518,11 @@ void HidePointer() { rt().setPointerVisible(false); }
 
 }  // namespace
 
+void setWorld3DHooks(void (*open)(), void (*close)()) {
+    g_openWorld3D = open;
+    g_closeWorld3D = close;
+}
+
 GraphicsModule& graphicsModule() {
     static GraphicsModule module;
     return module;
@@ -532,6 +563,7 @@ void graphics_link() {
     registerCommand("%GfxMode3D%mode", &GfxMode3D);
     registerCommand("%Windowed3D", &Windowed3D);
     registerCommand("Graphics%width%height%depth=0%mode=0", &Graphics);
+    registerCommand("Graphics3D%width%height%depth=0%mode=0", &Graphics3D);
     registerCommand("EndGraphics", &EndGraphics);
     registerCommand("%GraphicsLost", &GraphicsLost);
     registerCommand("SetGamma%src_red%src_green%src_blue#dest_red#dest_green#dest_blue", &SetGamma);
@@ -599,12 +631,14 @@ void graphics_link() {
 
 // Every program starts with a visible 400 x 300 window.
 bool graphics_create() {
+    closeWorld3DHook();
     freeAllImages();
     g = GraphicsModule{};
     return gxRuntime::current() && openStartWindow();
 }
 
 void graphics_destroy() {
+    closeWorld3DHook();
     freeAllImages();
     if (g.graphics && gxRuntime::current()) rt().closeGraphics(g.graphics);
     g = GraphicsModule{};

@@ -33,6 +33,11 @@ void selectBuffer(gxCanvas* canvas);
 // whose handle keeps the frame's handle point (null for a singular matrix).
 gxCanvas* transformCanvas(gxCanvas* frame, float a, float b, float c, float d);
 
+// The 3D world's open and close. The 3D module installs them so this module
+// does not depend on the engine: every display change closes the world, and
+// Graphics3D opens a new one once its display is up. Unset hooks do nothing.
+void setWorld3DHooks(void (*open)(), void (*close)());
+
 // The image commands (registered with the graphics module).
 void imageCommandsLink();
 void freeAllImages();

@@ -39,7 +39,6 @@ void setCommandModulesForTest(const std::vector<CommandModule>* modules) { g_ove
 
 VANTOR_EMPTY_MODULE(sockets)
 VANTOR_EMPTY_MODULE(multiplay)
-VANTOR_EMPTY_MODULE(vantor3d)
 
 #undef VANTOR_EMPTY_MODULE
 
