@@ -1,0 +1,74 @@
+/* The program side of the 3D benchmark: the scenes of
+   bench/render3d/scene_layout.h drawn through the 3D commands at 800x600.
+   CUBES=N: N cubes, each its own entity; MESH: one mesh of 100000 triangles.
+   One 64x64 checker texture without mipmaps, full bright, no lights, no fog.
+   Logs "fps" times ten after 20 warm-up frames and 3 seconds of frames. */
+#include "probe.h"
+
+static int texel(int x, int y) { return ((x / 8 + y / 8) & 1) ? 0xFFE0C040 : 0xFF4060C0; }
+
+static float isqrtCeil(int n) {
+    int s = 1;
+    while (s * s < n) s++;
+    return (float)s;
+}
+
+void __MAIN(void) {
+    Graphics3D(800, 600, 32, 2);
+    int tex = CreateTexture(64, 64, 1, 1);
+    int buffer = TextureBuffer(tex, 0);
+    LockBuffer(buffer);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) WritePixelFast(x, y, texel(x, y), buffer);
+    UnlockBuffer(buffer);
+
+    int cam = CreateCamera(0);
+    CameraClsColor(cam, 0, 0, 64);
+    CameraRange(cam, 1, 1000);
+#ifdef MESH
+    int mesh = CreateMesh(0);
+    const int cols = 250, rows = 100000 / 2 / cols;
+    const float w = 80, h = 60;
+    const int rowsPerChunk = 65536 / ((cols + 1) * 2);
+    for (int r0 = 0; r0 < rows; r0 += rowsPerChunk) {
+        int surf = CreateSurface(mesh, 0);
+        int r1 = r0 + rowsPerChunk < rows ? r0 + rowsPerChunk : rows;
+        for (int r = r0; r < r1; r++) {
+            float y0 = h / 2 - h * r / rows, y1 = h / 2 - h * (r + 1) / rows;
+            int base = CountVertices(surf);
+            for (int i = 0; i <= cols; i++) {
+                float x = -w / 2 + w * i / cols, u = (float)i / 8;
+                AddVertex(surf, x, y0, 50, u, (float)r / 8, 1);
+                AddVertex(surf, x, y1, 50, u, (float)(r + 1) / 8, 1);
+            }
+            for (int i = 0; i < cols; i++) {
+                int a = base + i * 2;
+                AddTriangle(surf, a, a + 2, a + 3);
+                AddTriangle(surf, a, a + 3, a + 1);
+            }
+        }
+    }
+    EntityTexture(mesh, tex, 0, 0);
+    EntityFX(mesh, 1);
+#else
+    float side = isqrtCeil(CUBES), spacing = 90.0f / side;
+    for (int i = 0; i < CUBES; i++) {
+        int c = CreateCube(0);
+        float x = ((float)(i % (int)side) - (side - 1) * 0.5f) * spacing;
+        float y = ((float)(i / (int)side) - (side - 1) * 0.5f) * spacing * 0.75f;
+        PositionEntity(c, x, y, 60, 0);
+        EntityTexture(c, tex, 0, 0);
+        EntityFX(c, 1);
+    }
+#endif
+    int frames = 0, start = 0;
+    for (;;) {
+        if (frames == 20) start = MilliSecs();
+        RenderWorld(1);
+        Flip(0);
+        frames++;
+        if (frames > 20 && MilliSecs() - start > 3000) break;
+    }
+    logInt("tris ", TrisRendered());
+    logInt("fps x10 ", (frames - 21) * 10000 / (MilliSecs() - start));
+}

@@ -1,0 +1,89 @@
+// The comparison side of the 3D benchmark: the same scenes drawn by a
+// packaged engine's OpenGL driver (lighting off, no vsync), built only for
+// this benchmark. Usage: render3d_reference cubes N | mesh; prints "fps F".
+#include <irrlicht/irrlicht.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench/render3d/scene_layout.h"
+
+using namespace irr;
+using clk = std::chrono::steady_clock;
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    bool mesh = std::strcmp(argv[1], "mesh") == 0;
+    int cubes = argc > 2 ? std::atoi(argv[2]) : 100;
+    IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2d<u32>(800, 600), 32, false, false,
+                                          false);
+    if (!device) {
+        std::printf("no device\n");
+        return 1;
+    }
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* smgr = device->getSceneManager();
+    driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+
+    // The shared 64x64 texture: a checker of two colours.
+    video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(64, 64));
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 64; ++x) image->setPixel(x, y, bench3d::texel(x, y));
+    video::ITexture* texture = driver->addTexture("checker", image);
+    image->drop();
+
+    auto setMaterial = [&](video::SMaterial& m) {
+        m.Lighting = false;
+        m.setTexture(0, texture);
+        m.setFlag(video::EMF_BILINEAR_FILTER, true);
+    };
+    if (mesh) {
+        // One mesh of bench3d::kMeshTriangles triangles in buffers of at most
+        // 65536 vertices (16-bit indices).
+        scene::SMesh* m = new scene::SMesh();
+        bench3d::forEachMeshChunk([&](const bench3d::Chunk& chunk) {
+            scene::SMeshBuffer* b = new scene::SMeshBuffer();
+            for (const bench3d::Vertex& v : chunk.vertices)
+                b->Vertices.push_back(video::S3DVertex(v.x, v.y, v.z, 0, 0, -1, video::SColor(255, 255, 255, 255), v.u, v.v));
+            for (unsigned short i : chunk.indices) b->Indices.push_back(i);
+            setMaterial(b->Material);
+            b->recalculateBoundingBox();
+            m->addMeshBuffer(b);
+            b->drop();
+        });
+        m->recalculateBoundingBox();
+        scene::IMeshSceneNode* node = smgr->addMeshSceneNode(m);
+        m->drop();
+        setMaterial(node->getMaterial(0));
+        for (u32 i = 0; i < node->getMaterialCount(); ++i) setMaterial(node->getMaterial(i));
+    } else {
+        for (int i = 0; i < cubes; ++i) {
+            float x, y, z;
+            bench3d::cubePosition(i, cubes, x, y, z);
+            scene::IMeshSceneNode* node = smgr->addCubeSceneNode(2.0f, nullptr, -1, core::vector3df(x, y, z));
+            setMaterial(node->getMaterial(0));
+        }
+    }
+    scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 1));
+    camera->setFOV(bench3d::kFieldOfViewY);
+    camera->setAspectRatio(800.0f / 600.0f);
+    camera->setNearValue(1);
+    camera->setFarValue(1000);
+
+    int frames = 0;
+    clk::time_point start;
+    while (device->run()) {
+        if (frames == 20) start = clk::now();  // warmed up
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 64));
+        smgr->drawAll();
+        driver->endScene();
+        ++frames;
+        if (frames > 20 && clk::now() - start > std::chrono::seconds(bench3d::kSeconds)) break;
+    }
+    double seconds = std::chrono::duration<double>(clk::now() - start).count();
+    std::printf("fps %.1f\n", (frames - 21) / seconds);
+    device->drop();
+    return 0;
+}

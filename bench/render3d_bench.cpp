@@ -1,0 +1,59 @@
+// RenderWorld frames per second at 800x600 for 100, 1000 and 5000 cubes and
+// for one 100000-triangle mesh, each scene drawn by a program through the 3D
+// commands and by a packaged engine's OpenGL driver, in the same run on the
+// same X server (Xvfb, llvmpipe). Prints both figures and their ratio.
+#include <cstdio>
+#include <string>
+
+#include "tests/process.h"
+#include "tests/xserver.h"
+
+using vantor::test::ProcessResult;
+using vantor::test::runProcess;
+
+namespace {
+
+// The number after `label` on a line of the output, or -1.
+double figure(const std::string& out, const std::string& label) {
+    size_t at = out.find(label);
+    return at == std::string::npos ? -1 : std::atof(out.c_str() + at + label.size());
+}
+
+}  // namespace
+
+int main() {
+    vantor::test::XServer x;
+    if (!x.ok) {
+        std::printf("Xvfb could not be started\n");
+        return 1;
+    }
+    std::vector<std::string> env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                    "ALSOFT_DRIVERS=null"};
+    struct Scene {
+        const char* name;
+        const char* module;
+        std::vector<std::string> reference;
+    };
+    const Scene scenes[] = {
+        {"100 cubes", "render3d_cubes100", {"cubes", "100"}},
+        {"1000 cubes", "render3d_cubes1000", {"cubes", "1000"}},
+        {"5000 cubes", "render3d_cubes5000", {"cubes", "5000"}},
+        {"100000-triangle mesh", "render3d_mesh", {"mesh"}},
+    };
+    std::printf("%-22s %10s %10s %8s\n", "scene", "commands", "reference", "ratio");
+    for (const Scene& s : scenes) {
+        ProcessResult ours =
+            runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/" + s.module + ".mod"}, env, 120000);
+        double fps = figure(ours.err, "fps x10 ") / 10;
+        double ref = -1;
+        if (std::string(REFERENCE_BIN).size()) {
+            std::vector<std::string> argv = {REFERENCE_BIN};
+            argv.insert(argv.end(), s.reference.begin(), s.reference.end());
+            ProcessResult r = runProcess(argv, env, 120000);
+            ref = figure(r.out, "fps ");
+        }
+        if (fps < 0) std::printf("%s: the program failed:\n%s\n", s.name, ours.err.c_str());
+        std::printf("%-22s %10.1f %10.1f %8.2f\n", s.name, fps, ref, ref > 0 ? fps / ref : 0.0);
+    }
+    return 0;
+}
