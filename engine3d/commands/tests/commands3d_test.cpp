@@ -2,6 +2,12 @@
 // logs what the commands answered, and each misuse scenario must end with its
 // one message.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/process.h"
 
@@ -21,6 +27,47 @@ ProcessResult run(const std::string& mod, bool debug = true) {
 void expectLines(const std::string& mod, std::initializer_list<const char*> lines, bool debug = true) {
     ProcessResult r = run(mod, debug);
     for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << mod << ": " << l << "\n" << r.err;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A lit, textured, blended scene with a second fogged viewport and text over
+// it, saved by the program and compared with the stored picture. The GPU may
+// round a shade differently on another processor, so a channel may differ by
+// a little and a few edge pixels by more; anything beyond that is a fault.
+// VANTOR_UPDATE_GOLDENS=1 stores the new picture instead (look at it first).
+TEST(Commands3D, SceneMatchesTheStoredPicture) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vantor-scene3d-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("cmd3d_scene_golden")}, {}, 20000, dir.string());
+    ASSERT_TRUE(hasLine(r.err, "saved 1")) << r.err;
+    std::string made = readFile(dir / "scene3d.bmp");
+    fs::path stored = fs::path(VANTOR_GOLDEN_DIR) / "scene3d.bmp";
+    if (std::getenv("VANTOR_UPDATE_GOLDENS")) {
+        fs::copy_file(dir / "scene3d.bmp", stored, fs::copy_options::overwrite_existing);
+        fs::remove_all(dir);
+        return;
+    }
+    std::string want = readFile(stored);
+    ASSERT_EQ(made.size(), want.size());
+    ASSERT_GT(made.size(), 54u);
+    size_t pixels = (made.size() - 54) / 3, far = 0;
+    int worst = 0;
+    for (size_t i = 54; i + 2 < made.size(); i += 3) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(static_cast<int>(static_cast<uint8_t>(made[i + c])) -
+                                     static_cast<int>(static_cast<uint8_t>(want[i + c]))));
+        worst = std::max(worst, d);
+        if (d > 4) ++far;
+    }
+    EXPECT_LE(far, pixels / 200) << "pixels differing by more than 4: " << far << " (worst " << worst
+                                 << "); the picture made is in " << dir;
+    if (far <= pixels / 200) fs::remove_all(dir);
 }
 
 TEST(Commands3D, RenderingACubeThroughTheCommands) {
