@@ -173,7 +173,9 @@ gxDevice3D* gxDevice3D::create(gxGraphics* graphics, SDL_Window* window, gxCanva
     d->target_ = std::move(rt);
     d->targetCanvas_ = target;
 
-    // Initial state.
+    // Initial state: nothing is known of GL's, so every first set goes through.
+    static_assert(RsSlots <= kRenderSlots);
+    for (uint32_t& v : d->renderStates_) v = kUnknown;
     for (auto& stage : d->stageStates_)
         for (uint32_t& v : stage) v = kUnknown;
     glBindFramebuffer(GL_FRAMEBUFFER, d->target_->framebuffer());
@@ -237,9 +239,8 @@ gxDevice3D::~gxDevice3D() {
 // ---- caches ----
 
 bool gxDevice3D::renderState(int slot, uint32_t value) {
-    auto it = renderStates_.find(static_cast<uint32_t>(slot));
-    if (it != renderStates_.end() && it->second == value) return false;
-    renderStates_[static_cast<uint32_t>(slot)] = value;
+    if (renderStates_[slot] == value) return false;
+    renderStates_[slot] = value;
     ++stateCalls_;
     return true;
 }
@@ -466,8 +467,7 @@ void gxDevice3D::applyLightEnables(bool force) {
                   (!(lastFx_ & FxAmbient2) || frameLights_[i]->type != gxLight::Directional);
         if (on) mask |= 1u << i;
     }
-    auto it = renderStates_.find(RsLights);
-    uint32_t old = (force || it == renderStates_.end()) ? ~mask : it->second;
+    uint32_t old = (force || renderStates_[RsLights] == kUnknown) ? ~mask : renderStates_[RsLights];
     if (!renderState(RsLights, mask) && !force) return;
     for (int i = 0; i < 8; ++i)
         if (((old ^ mask) >> i) & 1) enable(GL_LIGHT0 + i, (mask >> i) & 1);
@@ -885,7 +885,8 @@ void gxDevice3D::render(gxMesh* mesh, int firstVertex, int vertexCount, int firs
     }
     if (stagesInUse_ > 1) disableStage(1);
     if (renderState(RsLighting, 0)) glDisable(GL_LIGHTING);
-    uint32_t passBlend = renderStates_.count(RsBlend) ? renderStates_[RsBlend] : blendKey(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    uint32_t passBlend = renderStates_[RsBlend] != kUnknown ? renderStates_[RsBlend]
+                                                             : blendKey(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (int i = 0; i < layersUsed_ - stagesInUse_; ++i) {
         const gxRenderState::Layer& layer = extraLayers_[i];
         switch (layer.blend) {

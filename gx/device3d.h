@@ -235,7 +235,8 @@ private:
     std::vector<gxLight*> lights_;
     std::vector<gxLight*> frameLights_;
     std::vector<gxMesh*> meshes_;
-    std::unordered_map<uint32_t, uint32_t> renderStates_;
+    static constexpr int kRenderSlots = 32;
+    uint32_t renderStates_[kRenderSlots];
     uint32_t stageStates_[8][32];
     float stageMatrix_[8][16] = {};
     std::unordered_map<gxCanvas*, TextureEntry> textures_;

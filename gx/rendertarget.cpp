@@ -164,11 +164,10 @@ void gxRenderTarget::presentFromStore(gxCanvas* canvas, int w, int h, bool stret
     GLenum format, type;
     glFormatOf(canvas->format(), format, type);
     canvas->sync();
-    std::vector<uint8_t> rows;
-    storeToRows(canvas, rows);
+    storeToRows(canvas, rows_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, presentTex_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, cw, ch, format, type, rows.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, cw, ch, format, type, rows_.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     blitTo(presentFbo_, cw, ch, w, h, stretch);
 }

@@ -16,10 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/files.h"
 #include "tests/process.h"
 #include "tests/xserver.h"
 
 using vantor::test::hasLine;
+using vantor::test::readFile;
 using vantor::test::ProcessResult;
 using vantor::test::runProcess;
 using vantor::test::XServer;
@@ -28,11 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string module(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A 24-bit bottom-up BMP as 0xRRGGBB pixels, top row first.
 struct Picture {
@@ -82,13 +79,13 @@ TEST(DisplayGoldens, EachKindOfDrawingIsPixelExact) {
     for (const char* name : {"lines.bmp", "ovals.bmp", "rects.bmp", "text.bmp", "images.bmp"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(hasLine(r.err, std::string(name) + "1")) << r.err;
-        std::string made = readFile(dir / name);
+        std::string made = readFile((dir / name).string());
         fs::path stored = fs::path(VANTOR_GOLDEN_DIR) / name;
         if (update) {
             fs::copy_file(dir / name, stored, fs::copy_options::overwrite_existing);
             continue;
         }
-        std::string want = readFile(stored);
+        std::string want = readFile(stored.string());
         ASSERT_FALSE(want.empty()) << "no stored image " << stored;
         if (made == want) continue;
         Picture a = readBmp(made), b = readBmp(want);
@@ -134,7 +131,7 @@ TEST(DisplayWindow, ScreenshotEqualsSavedFrontBufferAndShowsDrawingWithoutFlip) 
         if (display && window) {
             // Give the program a moment past its Flip, then compare.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            saved = readBmp(readFile(dir / "front.bmp"));
+            saved = readBmp(readFile((dir / "front.bmp").string()));
             shown = grabWindow(display, window, 200, 150);
             std::ofstream(dir / "step2").put('1');
             auto start = std::chrono::steady_clock::now();

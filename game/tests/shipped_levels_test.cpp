@@ -15,10 +15,12 @@
 #include <string>
 
 #include "game/tools/generator.h"
+#include "tests/files.h"
 #include "tests/process.h"
 
 namespace fs = std::filesystem;
 using namespace plinkwood;
+using vantor::test::readFile;
 
 namespace {
 
@@ -39,13 +41,6 @@ std::vector<LevelId> shipped() {
         for (int n = 101; n <= 200; n++)
             if (fs::exists(base({w, n}) + ".prn")) ids.push_back({w, n});
     return ids;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 // The lines that carry data: comments and blank lines dropped.
@@ -91,11 +86,11 @@ TEST_P(ShippedLevel, IsValidConvertsExactlyAndIsWonOnlyByItsSolution) {
 
     // Text form to level file, byte for byte, and the level file back to the
     // same text.
-    std::string prn = slurp(base(id) + ".prn");
+    std::string prn = readFile(base(id) + ".prn");
     EXPECT_EQ(prn.size(), static_cast<size_t>(LEVEL_FILE_SIZE));
     EXPECT_TRUE(bytesOf(text) == prn) << "the .prn is not the .lvl converted";
     std::string back = levelToText(file);
-    EXPECT_EQ(dataLines(back), dataLines(slurp(base(id) + ".lvl")));
+    EXPECT_EQ(dataLines(back), dataLines(readFile(base(id) + ".lvl")));
     BoardLevel again;
     ASSERT_TRUE(parseLevelText(back, again, error)) << error;
     EXPECT_TRUE(bytesOf(again) == prn);
@@ -209,7 +204,7 @@ TEST(ShippedLevels, EachQuarterOfAWorldIsHarderThanTheOneBefore) {
 TEST(ShippedLevels, TableInTheRepositoryIsCurrent) {
     auto r = vantor::test::runProcess({PLINKWOOD_BIN, "table", PLINKWOOD_DATA, "--markdown"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, slurp(std::string(PLINKWOOD_DATA) + "/TABLE.md"))
+    EXPECT_EQ(r.out, readFile(std::string(PLINKWOOD_DATA) + "/TABLE.md"))
         << "regenerate it: plinkwood table game/data/levels --markdown > game/data/levels/TABLE.md";
 }
 

@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "tests/files.h"
 #include "tests/process.h"
 
 using vantor::test::hasLine;
+using vantor::test::readFile;
 using vantor::test::ProcessResult;
 using vantor::test::runProcess;
 
@@ -29,11 +29,6 @@ void expectLines(const std::string& mod, std::initializer_list<const char*> line
     for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << mod << ": " << l << "\n" << r.err;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A lit, textured, blended scene with a second fogged viewport and text over
 // it, saved by the program and compared with the stored picture. The GPU may
 // round a shade differently on another processor, so a channel may differ by
@@ -45,14 +40,14 @@ TEST(Commands3D, SceneMatchesTheStoredPicture) {
     fs::create_directories(dir);
     ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("cmd3d_scene_golden")}, {}, 20000, dir.string());
     ASSERT_TRUE(hasLine(r.err, "saved 1")) << r.err;
-    std::string made = readFile(dir / "scene3d.bmp");
+    std::string made = readFile((dir / "scene3d.bmp").string());
     fs::path stored = fs::path(VANTOR_GOLDEN_DIR) / "scene3d.bmp";
     if (std::getenv("VANTOR_UPDATE_GOLDENS")) {
         fs::copy_file(dir / "scene3d.bmp", stored, fs::copy_options::overwrite_existing);
         fs::remove_all(dir);
         return;
     }
-    std::string want = readFile(stored);
+    std::string want = readFile(stored.string());
     ASSERT_EQ(made.size(), want.size());
     ASSERT_GT(made.size(), 54u);
     size_t pixels = (made.size() - 54) / 3, far = 0;
