@@ -10,7 +10,7 @@
 
 #include "cpu/cpu.h"
 #include "gx/gxruntime.h"
-#include "startup/linker.h"
+#include "core/linker.h"
 #include "startup/runtime.h"
 #include "tools/raw_module.h"
 

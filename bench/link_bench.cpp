@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "startup/linker.h"
-#include "startup/registry.h"
+#include "core/linker.h"
+#include "core/registry.h"
 #include "startup/runtime.h"
 
 using namespace vantor;

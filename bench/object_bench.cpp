@@ -11,7 +11,7 @@
 #include "cpu/arena.h"
 #include "language/basic.h"
 #include "language/records.h"
-#include "startup/modules.h"
+#include "language/modules.h"
 #include "tests/process.h"
 
 using namespace vantor;

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "language/kzstr.h"
+#include "core/kzstr.h"
 #include "language/math_commands.h"
 #include "language/number_text.h"
 #include "language/string_helpers.h"

@@ -10,9 +10,9 @@
 #include "commands2d/graphics_module.h"
 #include "cpu/arena.h"
 #include "gx/imagefile.h"
-#include "startup/errors.h"
-#include "startup/handles.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/handles.h"
+#include "core/registry.h"
 
 namespace vantor {
 

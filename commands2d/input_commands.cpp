@@ -6,9 +6,9 @@
 
 #include "gx/gxruntime.h"
 #include "gx/input.h"
-#include "startup/errors.h"
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "commands2d/modules.h"
+#include "core/registry.h"
 
 namespace vantor {
 

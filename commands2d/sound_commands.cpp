@@ -5,9 +5,9 @@
 #include "cpu/arena.h"
 #include "gx/audio.h"
 #include "gx/gxruntime.h"
-#include "startup/errors.h"
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "commands2d/modules.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cpu/arena.h"
-#include "startup/kzex.h"
+#include "cpu/kzex.h"
 
 namespace vantor {
 

@@ -11,7 +11,7 @@
 #include "engine3d/texture_filters.h"
 #include "gx/canvas.h"
 #include "gx/graphics.h"
-#include "gx/path.h"
+#include "core/path.h"
 
 namespace vantor {
 

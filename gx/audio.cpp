@@ -13,7 +13,7 @@
 
 #include "cpu/arena.h"
 #include "gx/audio_decode.h"
-#include "gx/path.h"
+#include "core/path.h"
 
 #ifndef AL_SOURCE_SPATIALIZE_SOFT
 #define AL_SOURCE_SPATIALIZE_SOFT 0x1214

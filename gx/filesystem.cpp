@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "gx/path.h"
+#include "core/path.h"
 
 namespace vantor {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "startup/handles.h"
+#include "core/handles.h"
 
 namespace vantor {
 

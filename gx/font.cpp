@@ -16,7 +16,7 @@
 #include "cpu/arena.h"
 #include "gx/canvas.h"
 #include "gx/graphics.h"
-#include "gx/path.h"
+#include "core/path.h"
 
 namespace vantor {
 

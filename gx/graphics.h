@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gx/canvas.h"
-#include "startup/handles.h"
+#include "core/handles.h"
 
 struct SDL_Window;
 

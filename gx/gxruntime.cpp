@@ -25,8 +25,8 @@
 #include "gx/gxtimer.h"
 #include "gx/input.h"
 #include "gx/messagebox.h"
-#include "gx/path.h"
-#include "startup/debugger.h"
+#include "core/path.h"
+#include "core/debugger.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/handles.h"
+#include "core/handles.h"
 
 struct SDL_Window;
 union SDL_Event;

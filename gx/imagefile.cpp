@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "gx/canvas.h"
-#include "gx/path.h"
+#include "core/path.h"
 
 namespace vantor {
 

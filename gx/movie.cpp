@@ -15,7 +15,7 @@ extern "C" {
 #include "cpu/arena.h"
 #include "gx/canvas.h"
 #include "gx/graphics.h"
-#include "gx/path.h"
+#include "core/path.h"
 
 namespace vantor {
 

@@ -9,9 +9,9 @@
 
 #include "gx/gxruntime.h"
 #include "io/stream.h"
-#include "startup/handles.h"
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "core/handles.h"
+#include "io/modules.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -8,9 +8,9 @@
 
 #include "gx/filesystem.h"
 #include "gx/gxruntime.h"
-#include "gx/path.h"
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "core/path.h"
+#include "io/modules.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "io/modules.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "startup/handles.h"
+#include "core/handles.h"
 
 namespace vantor {
 

@@ -5,8 +5,8 @@
 
 #include "language/basic.h"
 #include "language/math_commands.h"
-#include "startup/errors.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/registry.h"
 
 namespace vantor {
 

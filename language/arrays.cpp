@@ -8,11 +8,11 @@
 
 #include "cpu/arena.h"
 #include "language/basic.h"
-#include "language/kzstr.h"
+#include "core/kzstr.h"
 #include "language/number_text.h"
 #include "language/records.h"
-#include "startup/errors.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/registry.h"
 
 namespace vantor {
 

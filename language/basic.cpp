@@ -4,21 +4,19 @@
 
 #include <string>
 
-#include "gx/gxruntime.h"
-#include "language/kzstr.h"
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/kzstr.h"
+#include "language/modules.h"
+#include "core/registry.h"
 
 namespace vantor {
 
 namespace {
 
 void RuntimeStats() {
-    gxRuntime* rt = gxRuntime::current();
-    if (!rt) return;
-    rt->debugLog(("Active strings :" + std::to_string(strpool::liveCount())).c_str());
-    rt->debugLog(("Active objects :" + std::to_string(activeObjects())).c_str());
-    rt->debugLog(("Unreleased objs:" + std::to_string(unreleasedObjects())).c_str());
+    debugLog(("Active strings :" + std::to_string(strpool::liveCount())).c_str());
+    debugLog(("Active objects :" + std::to_string(activeObjects())).c_str());
+    debugLog(("Unreleased objs:" + std::to_string(unreleasedObjects())).c_str());
 }
 
 }  // namespace

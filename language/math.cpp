@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "language/math_commands.h"
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "language/modules.h"
+#include "core/registry.h"
 
 namespace vantor {
 

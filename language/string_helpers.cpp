@@ -8,9 +8,9 @@
 
 #include "cpu/arena.h"
 #include "language/basic.h"
-#include "language/kzstr.h"
+#include "core/kzstr.h"
 #include "language/number_text.h"
-#include "startup/registry.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "language/kzstr.h"
+#include "core/kzstr.h"
 #include "language/string_commands.h"
-#include "startup/errors.h"
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "language/modules.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -13,13 +13,13 @@
 
 #include "cpu/arena.h"
 #include "cpu/cpu.h"
-#include "gx/path.h"
+#include "core/path.h"
 #include "language/basic.h"
 #include "language/records.h"
-#include "startup/errors.h"
-#include "startup/linker.h"
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/linker.h"
+#include "language/modules.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -5,7 +5,7 @@
 #include "gx/gxruntime.h"
 #include "gx/gxtimer.h"
 #include "startup/modules.h"
-#include "startup/registry.h"
+#include "core/registry.h"
 #include "startup/runtime.h"
 
 namespace vantor {

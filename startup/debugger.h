@@ -1,21 +1,8 @@
-// Debugger: the interface through which the runtime reports errors, informational
-// messages, log lines and pauses, and the compiled program's debug hooks.
+// The two debuggers the process entry chooses between.
 #pragma once
+#include "core/debugger.h"
 
 namespace vantor {
-
-class Debugger {
-public:
-    virtual ~Debugger() = default;
-    virtual void onRun() {}
-    virtual void onStop() {}
-    virtual void onStatement(int, int) {}
-    virtual void onEnter(int, int, int) {}
-    virtual void onLeave() {}
-    virtual void onLog(const char*) {}
-    virtual void onMessage(const char* text, bool serious) = 0;
-    virtual void onSystemText(const char*) {}
-};
 
 // Shows only errors, in a box captioned "Error!"; everything else is invisible.
 Debugger& builtinDebugger();

@@ -1,6 +1,4 @@
-// The table of command modules, and the modules not built yet: their create and
-// destroy do nothing and they register no command, so a program that calls one
-// of their commands fails to link with "Can't find symbol: ...".
+// The table of command modules: the one place that names every subsystem.
 #include "startup/modules.h"
 
 namespace vantor {
@@ -30,16 +28,5 @@ const std::vector<CommandModule>& commandModules() {
 }
 
 void setCommandModulesForTest(const std::vector<CommandModule>* modules) { g_override = modules; }
-
-// Modules whose commands are not built yet.
-#define VANTOR_EMPTY_MODULE(m) \
-    void m##_link() {}         \
-    bool m##_create() { return true; } \
-    void m##_destroy() {}
-
-VANTOR_EMPTY_MODULE(sockets)
-VANTOR_EMPTY_MODULE(multiplay)
-
-#undef VANTOR_EMPTY_MODULE
 
 }  // namespace vantor

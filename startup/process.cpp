@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "gx/messagebox.h"
-#include "startup/linker.h"
+#include "core/linker.h"
 #include "startup/runtime.h"
-#include "tools/bundle.h"
+#include "startup/bundle_reader.h"
 #include "startup/process.h"
 
 using namespace vantor;

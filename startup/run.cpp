@@ -12,7 +12,6 @@
 namespace vantor {
 
 namespace {
-bool g_debug = false;
 uint32_t g_entry = 0;
 void* g_instance = nullptr;
 char g_errorText[256];
@@ -21,18 +20,15 @@ char g_errorText[256];
 // nearest; every exception masked.
 constexpr uint16_t kFpuSingle = 0x007f;
 constexpr uint16_t kFpuDouble = 0x027f;
-}  // namespace
 
-bool debugMode() { return g_debug; }
-
-void raiseError(const char* message) {
-    if (message) {
-        if (gxRuntime* rt = gxRuntime::current()) rt->reportError(message);
-    }
-    throw kzEx{message};
+// Errors and log lines go to the open runtime's debugger.
+void reportToRuntime(const char* message) {
+    if (gxRuntime* rt = gxRuntime::current()) rt->reportError(message);
 }
-
-void endQuietly() { throw kzEx{nullptr}; }
+void logToRuntime(const char* text) {
+    if (gxRuntime* rt = gxRuntime::current()) rt->debugLog(text);
+}
+}  // namespace
 
 uint32_t programEntry() { return g_entry; }
 void setProgramEntry(uint32_t entry) { g_entry = entry; }
@@ -47,7 +43,9 @@ void setErrorText(const std::string& text) {
 }
 
 const char* run(gxRuntime* runtime, uint32_t entry, bool debug) {
-    g_debug = debug;
+    setDebugMode(debug);
+    setErrorReporter(&reportToRuntime);
+    setLogReporter(&logToRuntime);
     const auto& modules = commandModules();
     std::vector<const CommandModule*> created;
     for (const CommandModule& m : modules) {

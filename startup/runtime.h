@@ -5,8 +5,9 @@
 #include <ostream>
 #include <string>
 
+#include "core/linker.h"
 #include "startup/debugger.h"
-#include "startup/errors.h"
+#include "core/errors.h"
 
 namespace vantor {
 
@@ -14,6 +15,9 @@ class gxRuntime;
 
 class RuntimeInterface {
 public:
+    // The interface revision a host checks before it drives the runtime.
+    static constexpr int kVersion = 0x100C7;
+
     virtual ~RuntimeInterface() = default;
     virtual int version();
     virtual const char* nextSymbol();
@@ -32,6 +36,9 @@ private:
 };
 
 RuntimeInterface* runtimeGetRuntime();
+
+// Links the program module against the symbols `runtime` enumerates.
+LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t size);
 
 // Runs the program at `entry` inside the run frame: creates the command modules,
 // calls the program, destroys the modules. Returns the ending message or null.

@@ -3,7 +3,9 @@
 #include "cpu/arena.h"
 #include "cpu/cpu.h"
 #include "gx/gxruntime.h"
-#include "startup/registry.h"
+#include "core/linker.h"
+#include "core/registry.h"
+#include "startup/modules.h"
 #include "startup/runtime.h"
 
 namespace vantor {
@@ -11,12 +13,12 @@ namespace vantor {
 void executeProgram(uint32_t entry, const char* commandLine, Debugger* debugger);
 void setRuntimeInstance(void* instance);
 
-int RuntimeInterface::version() { return 0x100C7; }
+int RuntimeInterface::version() { return kVersion; }
 
 const char* RuntimeInterface::nextSymbol() {
     Registry& reg = Registry::get();
     if (!enumerating_) {
-        if (reg.empty()) reg.fill();
+        if (reg.empty()) reg.fill(commandModules());
         enumerating_ = true;
         last_ = nullptr;
     }
@@ -52,6 +54,14 @@ void RuntimeInterface::memoryReport(std::ostream&) {}
 
 void RuntimeInterface::execute(uint32_t entry, const char* commandLine, Debugger* debugger) {
     executeProgram(entry, commandLine, debugger);
+}
+
+LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t size) {
+    // The runtime's symbols, through the interface a host would use.
+    RuntimeSymbols runtimeSymbols;
+    while (const char* decl = runtime.nextSymbol())
+        runtimeSymbols.add(symbolName(decl), static_cast<uint32_t>(runtime.symbolValue(decl)));
+    return linkModule(runtimeSymbols, image, size);
 }
 
 RuntimeInterface* runtimeGetRuntime() {

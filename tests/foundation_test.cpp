@@ -8,8 +8,8 @@
 #include <set>
 
 #include "cpu/arena.h"
-#include "gx/path.h"
-#include "startup/handles.h"
+#include "core/path.h"
+#include "core/handles.h"
 
 using namespace vantor;
 

@@ -9,9 +9,9 @@
 
 #include "cpu/arena.h"
 #include "gx/gxruntime.h"
-#include "startup/linker.h"
+#include "core/linker.h"
 #include "startup/modules.h"
-#include "startup/registry.h"
+#include "core/registry.h"
 #include "startup/runtime.h"
 #include "tools/raw_module.h"
 

@@ -5,9 +5,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "startup/errors.h"
+#include "core/errors.h"
 #include "startup/process.h"
-#include "startup/registry.h"
+#include "core/registry.h"
 
 using namespace vantor;
 

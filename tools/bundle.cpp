@@ -1,4 +1,4 @@
-// Appending a module to a runtime executable, and finding it again at start-up.
+// Appending a module to a runtime executable.
 #include "tools/bundle.h"
 
 #include <sys/stat.h>
@@ -42,30 +42,6 @@ void bundleExecutable(const std::string& runtimeExe, const std::string& modulePa
     if (!out) throw std::runtime_error(outExe + ": write error");
     if (::chmod(outExe.c_str(), 0755) != 0)
         throw std::runtime_error(outExe + ": cannot make executable: " + std::strerror(errno));
-}
-
-bool readAppendedModule(const std::string& exePath, std::vector<uint8_t>& out) {
-    out.clear();
-    std::ifstream in(exePath, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff fileSize = in.tellg();
-    if (fileSize < static_cast<std::streamoff>(kBundleTrailerSize)) return false;
-
-    unsigned char trailer[kBundleTrailerSize];
-    in.seekg(fileSize - static_cast<std::streamoff>(kBundleTrailerSize));
-    if (!in.read(reinterpret_cast<char*>(trailer), sizeof trailer)) return false;
-    if (std::memcmp(trailer + 4, kBundleMagic, 8) != 0) return false;
-
-    uint32_t size = 0;
-    for (int i = 0; i < 4; ++i) size |= uint32_t(trailer[i]) << (8 * i);
-    std::streamoff available = fileSize - static_cast<std::streamoff>(kBundleTrailerSize);
-    if (size == 0 || size > available) return false;
-
-    std::vector<uint8_t> module(size);
-    in.seekg(available - size);
-    if (!in.read(reinterpret_cast<char*>(module.data()), size)) return false;
-    out = std::move(module);
-    return true;
 }
 
 }  // namespace vantor

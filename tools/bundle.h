@@ -1,22 +1,16 @@
-// Single-file programs: a runtime executable with a module appended, followed by
-// a 12-byte trailer (uint32 little-endian module size, then "VNTRMOD1").
+// The bundler: a runtime executable with a module appended and the trailer the
+// process entry looks for (startup/bundle_reader.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace vantor {
+#include "startup/bundle_reader.h"
 
-inline constexpr char kBundleMagic[] = "VNTRMOD1";  // the 8 bytes, without the NUL
-inline constexpr size_t kBundleTrailerSize = 12;
+namespace vantor {
 
 // Writes `runtimeExe` followed by `modulePath`'s bytes and the trailer to `outExe`,
 // and makes it executable (0755). Throws std::runtime_error on I/O failure.
 void bundleExecutable(const std::string& runtimeExe, const std::string& modulePath, const std::string& outExe);
-
-// Finds the module appended to `exePath`. Returns false, leaving `out` empty, when
-// the file cannot be read, has no trailer, or the trailer's size is zero or larger
-// than what precedes it.
-bool readAppendedModule(const std::string& exePath, std::vector<uint8_t>& out);
 
 }  // namespace vantor

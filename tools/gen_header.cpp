@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "startup/registry.h"
+#include "core/registry.h"
 #include "startup/runtime.h"
 
 using namespace vantor;
@@ -24,42 +24,16 @@ const char* ctype(char sigil) {
     }
 }
 
-// The command's name as written in its declaration.
-std::string commandName(const char* decl) {
-    const char* p = decl;
-    if (*p == '!') ++p;
-    if (*p == '%' || *p == '#' || *p == '$') ++p;
-    std::string n;
-    while (*p && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')) n += *p++;
-    return n;
-}
-
-// Parameter names in declaration order.
-std::vector<std::string> paramNames(const char* decl) {
-    std::vector<std::string> names;
-    const char* p = decl;
-    if (*p == '!') ++p;
-    if (*p == '%' || *p == '#' || *p == '$') ++p;
-    while (*p && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')) ++p;
-    while (*p) {
-        ++p;  // sigil
-        std::string n;
-        while (*p && (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_')) n += *p++;
-        // A parameter named like a C keyword ("int", "float", "short") gets a trailing underscore.
-        static const char* const keywords[] = {"auto", "break", "case", "char", "const", "continue", "default",
-                                                "do", "double", "else", "enum", "extern", "float", "for", "goto",
-                                                "if", "inline", "int", "long", "register", "restrict", "return",
-                                                "short", "signed", "sizeof", "static", "struct", "switch",
-                                                "typedef", "union", "unsigned", "void", "volatile", "while"};
-        for (const char* k : keywords)
-            if (n == k) n += '_';
-        names.push_back(n);
-        if (*p == '=') {
-            ++p;
-            while (*p && *p != '%' && *p != '#' && *p != '$') ++p;
-        }
-    }
-    return names;
+// A parameter named like a C keyword ("int", "float", "short") gets a trailing underscore.
+std::string cName(std::string name) {
+    static const char* const keywords[] = {"auto", "break", "case", "char", "const", "continue", "default",
+                                            "do", "double", "else", "enum", "extern", "float", "for", "goto",
+                                            "if", "inline", "int", "long", "register", "restrict", "return",
+                                            "short", "signed", "sizeof", "static", "struct", "switch",
+                                            "typedef", "union", "unsigned", "void", "volatile", "while"};
+    for (const char* k : keywords)
+        if (name == k) return name + '_';
+    return name;
 }
 
 // The records compiled code lays out in its static data or reads in place;
@@ -149,7 +123,7 @@ int main(int argc, char** argv) {
     RuntimeInterface* rt = runtimeGetRuntime();
     std::vector<const char*> decls;
     while (const char* d = rt->nextSymbol()) decls.push_back(d);
-    Registry::get().fill();  // enumeration emptied it; refill for the helper types
+    Registry::get().refill();  // enumeration emptied it; refill for the helper types
     for (const char* decl : decls) {
         std::string sym = symbolName(decl);
         DeclSignature sig = parseDeclaration(decl);
@@ -170,10 +144,9 @@ int main(int argc, char** argv) {
             out << ") __asm__(\"" << sym << "\");\n";
             continue;
         }
-        std::vector<std::string> names = paramNames(decl);
-        out << ctype(sig.result) << " VANTOR_STDCALL " << commandName(decl) << "(";
+        out << ctype(sig.result) << " VANTOR_STDCALL " << sig.name << "(";
         for (size_t i = 0; i < sig.params.size(); ++i)
-            out << (i ? ", " : "") << ctype(sig.params[i]) << " " << names[i];
+            out << (i ? ", " : "") << ctype(sig.params[i]) << " " << cName(sig.paramNames[i]);
         if (sig.params.empty()) out << "void";
         out << ") __asm__(\"" << sym << "\");\n";
     }

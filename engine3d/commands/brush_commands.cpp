@@ -3,8 +3,8 @@
 // changes (the records copy on write).
 #include "engine3d/commands/module3d.h"
 #include "engine3d/texture.h"
-#include "startup/errors.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -4,8 +4,8 @@
 #include "engine3d/commands/module3d.h"
 #include "engine3d/light.h"
 #include "gx/canvas.h"
-#include "startup/errors.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/registry.h"
 
 namespace vantor {
 

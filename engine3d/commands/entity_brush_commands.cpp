@@ -2,8 +2,8 @@
 // order. The kind checks run in every mode: the setters exist only on drawables.
 #include "engine3d/commands/module3d.h"
 #include "engine3d/drawable.h"
-#include "startup/errors.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/registry.h"
 
 namespace vantor {
 

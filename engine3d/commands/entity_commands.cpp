@@ -5,8 +5,8 @@
 #include "engine3d/drawable.h"
 #include "engine3d/entity_ops.h"
 #include "engine3d/pivot.h"
-#include "startup/errors.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -1,6 +1,7 @@
 // The 3D module: its state, the opening and closing of the 3D world, the
 // shared argument checks and the module's link, create and destroy.
 #include "engine3d/commands/module3d.h"
+#include "engine3d/commands/modules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +14,7 @@
 #include "engine3d/texture_image.h"
 #include "engine3d/world.h"
 #include "gx/graphics.h"
-#include "startup/errors.h"
-#include "startup/modules.h"
+#include "core/errors.h"
 
 namespace vantor {
 

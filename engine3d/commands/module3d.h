@@ -12,7 +12,7 @@
 #include "engine3d/brush.h"
 #include "engine3d/math.h"
 #include "engine3d/texture.h"
-#include "startup/handles.h"
+#include "core/handles.h"
 
 namespace vantor {
 

@@ -5,8 +5,8 @@
 #include "engine3d/texture.h"
 #include "engine3d/texture_filters.h"
 #include "gx/canvas.h"
-#include "startup/errors.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/registry.h"
 
 namespace vantor {
 

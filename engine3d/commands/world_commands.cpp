@@ -6,8 +6,8 @@
 #include "engine3d/entity_ops.h"
 #include "engine3d/world.h"
 #include "gx/device3d.h"
-#include "startup/errors.h"
-#include "startup/registry.h"
+#include "core/errors.h"
+#include "core/registry.h"
 
 namespace vantor {
 

@@ -10,7 +10,7 @@
 #include "gx/device3d.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
-#include "startup/debugger.h"
+#include "core/debugger.h"
 
 using namespace vantor;
 

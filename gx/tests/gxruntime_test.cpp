@@ -12,7 +12,7 @@
 
 #include "gx/gxruntime.h"
 #include "gx/gxtimer.h"
-#include "startup/debugger.h"
+#include "core/debugger.h"
 
 using namespace vantor;
 using namespace std::chrono;

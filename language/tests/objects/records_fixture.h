@@ -12,10 +12,10 @@
 
 #include "cpu/arena.h"
 #include "language/basic.h"
-#include "language/kzstr.h"
+#include "core/kzstr.h"
 #include "language/records.h"
-#include "startup/kzex.h"
-#include "startup/modules.h"
+#include "cpu/kzex.h"
+#include "language/modules.h"
 
 namespace vantor::test {
 

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/registry.h"
 #include "cpu/cpu.h"
 #include "language/userlibs.h"
+#include "startup/modules.h"
 #include "tools/raw_module.h"
 
 namespace vantor::test {
@@ -15,6 +17,14 @@ namespace {
 
 class UserLibs : public RecordsTest {
 protected:
+    // As in a run: the registry knows the module table, so libraries that call
+    // commands link against it even after the program's link emptied it.
+    void SetUp() override {
+        RecordsTest::SetUp();
+        Registry::get().clear();
+        Registry::get().fill(commandModules());
+        Registry::get().clear();
+    }
     void TearDown() override {
         userlibs_destroy();
         RecordsTest::TearDown();

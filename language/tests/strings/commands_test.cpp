@@ -13,9 +13,9 @@
 
 #include "language/math_commands.h"
 #include "language/string_commands.h"
-#include "startup/kzex.h"
-#include "startup/modules.h"
-#include "startup/registry.h"
+#include "cpu/kzex.h"
+#include "language/modules.h"
+#include "core/registry.h"
 
 using namespace vantor;
 namespace S = vantor::strings;

@@ -9,9 +9,9 @@
 
 #include "cpu/arena.h"
 #include "language/basic.h"
-#include "language/kzstr.h"
+#include "core/kzstr.h"
 #include "language/string_helpers.h"
-#include "startup/kzex.h"
+#include "cpu/kzex.h"
 
 using namespace vantor;
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "cpu/arena.h"
-#include "startup/errors.h"
+#include "core/errors.h"
 
 namespace vantor {
 

@@ -12,16 +12,12 @@
 
 namespace vantor {
 
-class RuntimeInterface;
-
 struct LinkResult {
     bool ok = false;
     uint32_t entry = 0;     // code base: the program's entry point
     std::string message;    // failure message for the start-up box
     int exitCode = 0;       // process exit code on failure
 };
-
-LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t size);
 
 // The runtime's symbols by linker symbol name; a later entry of the same name
 // replaces an earlier one.
@@ -38,6 +34,9 @@ private:
     std::deque<std::string> names_;
     std::unordered_map<std::string_view, uint32_t> table_;
 };
+
+// Loads the program module and links it against the runtime's symbols.
+LinkResult linkModule(const RuntimeSymbols& runtimeSymbols, const uint8_t* image, size_t size);
 
 // The registry's entries as runtime symbols. An empty registry (the program
 // was linked and the enumeration emptied it) is filled for the look-up and

@@ -3,14 +3,13 @@
 // does not lie wholly inside the code block stops start-up, instead of reading or
 // writing outside the image and the block. The program and user libraries go
 // through the same loading core; only where the runtime symbols come from differs.
-#include "startup/linker.h"
+#include "core/linker.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "cpu/arena.h"
-#include "startup/registry.h"
-#include "startup/runtime.h"
+#include "core/registry.h"
 
 namespace vantor {
 
@@ -121,11 +120,7 @@ LinkResult linkImage(const uint8_t* image, size_t size, const RuntimeSymbols& ru
 
 }  // namespace
 
-LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t size) {
-    // 1. Runtime symbols, through the interface a host would use.
-    RuntimeSymbols runtimeSymbols;
-    while (const char* decl = runtime.nextSymbol())
-        runtimeSymbols.add(symbolName(decl), static_cast<uint32_t>(runtime.symbolValue(decl)));
+LinkResult linkModule(const RuntimeSymbols& runtimeSymbols, const uint8_t* image, size_t size) {
     ModuleSymbols moduleSymbols;
     return linkImage(image, size, runtimeSymbols, moduleSymbols);
 }
@@ -133,7 +128,7 @@ LinkResult linkModule(RuntimeInterface& runtime, const uint8_t* image, size_t si
 RuntimeSymbols registrySymbols() {
     Registry& registry = Registry::get();
     bool filled = registry.empty();
-    if (filled) registry.fill();
+    if (filled) registry.refill();
     RuntimeSymbols symbols;
     for (const auto& [decl, address] : registry.entries()) symbols.add(symbolName(decl), address);
     if (filled) registry.clear();

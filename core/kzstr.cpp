@@ -1,12 +1,12 @@
 // The string pool: two circular lists with sentinels (live, free); blocks of
 // 512 cells are taken from the arena and never given back. Taking and returning
 // a value is a few pointer moves, since every literal and temporary passes here.
-#include "language/kzstr.h"
+#include "core/kzstr.h"
 
 #include <new>
 
 #include "cpu/arena.h"
-#include "startup/errors.h"
+#include "core/errors.h"
 
 namespace vantor {
 

@@ -1,6 +1,6 @@
 // Case-insensitive lookup walks the path one component at a time and stops
 // matching as soon as a folder does not exist (the rest is kept as written).
-#include "gx/path.h"
+#include "core/path.h"
 
 #include <dirent.h>
 #include <strings.h>

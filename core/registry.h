@@ -6,30 +6,22 @@
 #include <bit>
 #include <initializer_list>
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "core/command_module.h"
+#include "core/declaration.h"
+#include "core/kzstr.h"
 #include "cpu/cpu.h"
-#include "language/kzstr.h"
 
 namespace vantor {
-
-// ---- declaration grammar and symbol rule ----
-
-// Sigils of a declaration: result ('%', '#', '$' or 0) and one per parameter.
-struct DeclSignature {
-    char result = 0;
-    std::string params;
-    bool helper = false;  // "_name": an internal helper without type information
-};
-// Parses a declaration; throws std::invalid_argument when it breaks the grammar.
-DeclSignature parseDeclaration(const char* decl);
-// The linker symbol of a declaration: "_kzX" -> "__kzX", "%MilliSecs" -> "_fmillisecs".
-std::string symbolName(const char* decl);
 
 // ---- argument and result conversion between stack slots and C++ types ----
 
@@ -158,37 +150,54 @@ struct RawAdapter<R (*)(A...)> {
 
 // ---- the registry ----
 
+// Orders declaration texts by their characters, so a look-up finds an entry by
+// its text whatever string holds it.
+struct DeclarationLess {
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+};
+
 class Registry {
 public:
     static Registry& get();
 
-    // Adds or replaces the entry of this declaration text (keyed by the text's
-    // address). The stub of a declaration is made once and kept for the process.
-    void add(const char* decl, uint32_t address) { entries_[decl] = address; }
+    // Adds or replaces the entry of this declaration text. The stub of a
+    // declaration is made once and kept for the process.
+    void add(const char* decl, uint32_t address) { entries_.insert_or_assign(intern(decl), address); }
     uint32_t stubFor(const char* decl, CommandThunk thunk, const void* fn, int argc, bool floatResult);
 
-    const std::map<const char*, uint32_t>& entries() const { return entries_; }
+    // Entries by declaration text. The keys are the registry's own copies of
+    // the texts, kept for the process, so a host may hold on to one.
+    const std::map<const char*, uint32_t, DeclarationLess>& entries() const { return entries_; }
     bool empty() const { return entries_.empty(); }
     void clear() { entries_.clear(); }
-    // Runs every module's link operation, in registration order, then any extra
-    // link operations a host added (test hosts register probe commands this way).
-    void fill();
+    // Runs every module's link operation in table order, then any extra link
+    // operations a host added (test hosts register probe commands this way).
+    // The table is kept, so a registry emptied by the symbol enumeration can be
+    // filled again the same way.
+    void fill(const std::vector<CommandModule>& modules);
+    void refill();
     void addExtraLink(void (*link)()) { extraLinks_.push_back(link); }
-    // Whether the entry at `decl` (identity) exists; its address or -1.
+    // The address registered for this declaration text, or -1.
     int32_t value(const char* decl) const;
 
     // C types of a raw helper (result first), for the generated module header.
-    void setHelperTypes(const char* decl, std::vector<std::string> types) { helperTypes_[decl] = std::move(types); }
+    void setHelperTypes(const char* decl, std::vector<std::string> types) {
+        helperTypes_.insert_or_assign(intern(decl), std::move(types));
+    }
     const std::vector<std::string>* helperTypes(const char* decl) const {
         auto it = helperTypes_.find(decl);
         return it == helperTypes_.end() ? nullptr : &it->second;
     }
 
 private:
-    std::map<const char*, uint32_t> entries_;
+    const char* intern(const char* decl) { return texts_.emplace(decl).first->c_str(); }
+
+    std::set<std::string> texts_;  // every declaration text ever registered
+    std::map<const char*, uint32_t, DeclarationLess> entries_;
     std::map<std::pair<const char*, const void*>, uint32_t> stubs_;
-    std::map<const char*, std::vector<std::string>> helperTypes_;
+    std::map<const char*, std::vector<std::string>, DeclarationLess> helperTypes_;
     std::vector<void (*)()> extraLinks_;
+    std::vector<CommandModule> modules_;
 };
 
 void checkSignature(const char* decl, char result, const std::string& params);
