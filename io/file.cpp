@@ -96,11 +96,18 @@ int FileStream::seek(int pos) {
 
 namespace {
 
-gxFileSystem* g_fs = nullptr;
-HandleSet<FileStream>& files() {
-    static HandleSet<FileStream> set("File does not exist");
-    return set;
+struct FileSystemModule {
+    gxFileSystem* fs = nullptr;
+    HandleSet<FileStream> files{"File does not exist"};
+};
+
+FileSystemModule& fileSystemModule() {
+    static FileSystemModule module;
+    return module;
 }
+
+HandleSet<FileStream>& files() { return fileSystemModule().files; }
+gxFileSystem& fs() { return *fileSystemModule().fs; }
 
 int openWith(const std::string& name, const char* mode) {
     FileStream* f = FileStream::open(name, mode);
@@ -128,22 +135,22 @@ int SeekFile(int handle, int pos) {
     return f ? f->seek(pos) : -1;
 }
 
-int ReadDir(const std::string& name) { return static_cast<int>(Arena::addr(g_fs->openDir(name))); }
+int ReadDir(const std::string& name) { return static_cast<int>(Arena::addr(fs().openDir(name))); }
 
 void CloseDir(int handle) {
-    if (gxDir* d = g_fs->verifyDir(static_cast<uint32_t>(handle))) g_fs->closeDir(d);
+    if (gxDir* d = fs().verifyDir(static_cast<uint32_t>(handle))) fs().closeDir(d);
 }
 
-std::string NextFile(int handle) { return g_fs->getNextFile(g_fs->dirFromHandle(static_cast<uint32_t>(handle))); }
+std::string NextFile(int handle) { return fs().getNextFile(fs().dirFromHandle(static_cast<uint32_t>(handle))); }
 
-std::string CurrentDir() { return g_fs->currentDir(); }
-void ChangeDir(const std::string& dir) { g_fs->setCurrentDir(dir); }
-void CreateDir(const std::string& dir) { g_fs->createDir(dir); }
-void DeleteDir(const std::string& dir) { g_fs->deleteDir(dir); }
-int FileSize(const std::string& file) { return g_fs->fileSize(file); }
-int FileType(const std::string& file) { return g_fs->fileType(file); }
-void CopyFile(const std::string& from, const std::string& to) { g_fs->copyFile(from, to); }
-void DeleteFile(const std::string& file) { g_fs->deleteFile(file); }
+std::string CurrentDir() { return fs().currentDir(); }
+void ChangeDir(const std::string& dir) { fs().setCurrentDir(dir); }
+void CreateDir(const std::string& dir) { fs().createDir(dir); }
+void DeleteDir(const std::string& dir) { fs().deleteDir(dir); }
+int FileSize(const std::string& file) { return fs().fileSize(file); }
+int FileType(const std::string& file) { return fs().fileType(file); }
+void CopyFile(const std::string& from, const std::string& to) { fs().copyFile(from, to); }
+void DeleteFile(const std::string& file) { fs().deleteFile(file); }
 
 }  // namespace
 
@@ -168,9 +175,10 @@ void filesystem_link() {
 }
 
 bool filesystem_create() {
+    FileSystemModule& m = fileSystemModule();
     gxRuntime* rt = gxRuntime::current();
-    g_fs = rt ? rt->openFileSystem() : nullptr;
-    return g_fs != nullptr;
+    m.fs = rt ? rt->openFileSystem() : nullptr;
+    return m.fs != nullptr;
 }
 
 void filesystem_destroy() {
@@ -179,8 +187,9 @@ void filesystem_destroy() {
         files().remove(f);
         Arena::get().destroy(f);
     }
-    if (gxRuntime* rt = gxRuntime::current()) rt->closeFileSystem(g_fs);
-    g_fs = nullptr;
+    FileSystemModule& m = fileSystemModule();
+    if (gxRuntime* rt = gxRuntime::current()) rt->closeFileSystem(m.fs);
+    m.fs = nullptr;
 }
 
 }  // namespace vantor

@@ -94,16 +94,20 @@ void vecBounds() { raiseError("Vantor array index out of bounds"); }
 
 constexpr uint32_t kDataEnd = 0, kDataInt = 1, kDataFloat = 2, kDataText = 4;
 
-uint32_t g_readPosition = 0;  // 0 until the program's first Restore
+uint32_t& readPosition() {
+    static uint32_t position = 0;  // 0 until the program's first Restore
+    return position;
+}
 
 // The entry at the read position, checked; fails with the read's messages.
 const DataEntry& entry() {
-    if (!g_readPosition) raiseError("Out of data");
-    if (!arenaRange(g_readPosition, 4)) accessViolation();
-    const auto* e = static_cast<const DataEntry*>(Arena::ptr(g_readPosition));
+    uint32_t at = readPosition();
+    if (!at) raiseError("Out of data");
+    if (!arenaRange(at, 4)) accessViolation();
+    const auto* e = static_cast<const DataEntry*>(Arena::ptr(at));
     if (e->tag == kDataEnd) raiseError("Out of data");
     if (e->tag != kDataInt && e->tag != kDataFloat && e->tag != kDataText) raiseError("Bad data type");
-    if (!arenaRange(g_readPosition, 8)) accessViolation();
+    if (!arenaRange(at, 8)) accessViolation();
     return *e;
 }
 
@@ -126,7 +130,7 @@ int truncate(float f) {
     return static_cast<int>(f);
 }
 
-void advance() { g_readPosition += 8; }
+void advance() { readPosition() += 8; }
 
 }  // namespace
 
@@ -183,7 +187,7 @@ void vecFree(uint32_t buffer, uint32_t vt) {
     freeSlots(buffer);
 }
 
-void restore(uint32_t e) { g_readPosition = e; }
+void restore(uint32_t e) { readPosition() = e; }
 
 int readInt() {
     const DataEntry& e = entry();
@@ -223,7 +227,7 @@ uint32_t readStr() {
 
 }  // namespace arrays
 
-void arraysReset() { g_readPosition = 0; }
+void arraysReset() { readPosition() = 0; }
 
 void arrayHelpersLink() {
     using namespace arrays;
