@@ -22,12 +22,16 @@ struct gxImage {
     std::vector<gxCanvas*> frames;
 };
 
-HandleSet<gxImage>& images() {
-    static HandleSet<gxImage> set("Image does not exist");
-    return set;
+struct ImageState {
+    HandleSet<gxImage> images{"Image does not exist"};
+};
+
+ImageState& imageState() {
+    static ImageState state;
+    return state;
 }
 
-gxImage* imageFromHandle(int h) { return images().fromHandle(static_cast<uint32_t>(h)); }
+gxImage* imageFromHandle(int h) { return imageState().images.fromHandle(static_cast<uint32_t>(h)); }
 
 gxCanvas* frameOf(gxImage* img, int frame) {
     if (frame < 0 || frame >= static_cast<int>(img->frames.size())) raiseError("Image frame out of range");
@@ -40,7 +44,7 @@ int newImage(std::vector<gxCanvas*> frames, bool autoMid) {
     img->frames = std::move(frames);
     if (autoMid)
         for (gxCanvas* c : img->frames) c->setHandle(c->width() / 2, c->height() / 2);
-    return static_cast<int>(images().toHandle(img));
+    return static_cast<int>(imageState().images.toHandle(img));
 }
 
 void freeFrames(std::vector<gxCanvas*>& frames) {
@@ -57,7 +61,7 @@ void leaveFrames(const gxImage* img) {
 
 void destroyImage(gxImage* img) {
     leaveFrames(img);
-    images().remove(img);
+    imageState().images.remove(img);
     freeFrames(img->frames);
     Arena::get().destroy(img);
 }
@@ -347,12 +351,13 @@ int ImageRectCollide(int h, int x, int y, int frame, int rx, int ry, int rw, int
 }  // namespace
 
 void freeAllImages() {
-    std::vector<gxImage*> live(images().live().begin(), images().live().end());
+    HandleSet<gxImage>& images = imageState().images;
+    std::vector<gxImage*> live(images.live().begin(), images.live().end());
     for (gxImage* img : live) {
         if (graphicsModule().graphics) {
             destroyImage(img);
         } else {
-            images().remove(img);
+            images.remove(img);
             Arena::get().destroy(img);
         }
     }

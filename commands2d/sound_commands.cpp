@@ -22,30 +22,34 @@ AudioModule& audioModule() {
     return module;
 }
 
-gxAudio* audio() { return audioModule().audio; }
-
 // Null for 0 and without audio; ends the program for a handle that is not a
 // loaded sound.
 gxSound* soundOf(int handle) {
-    if (!handle || !audio()) return nullptr;
+    if (!handle || !audioModule().audio) return nullptr;
     gxSound* s = reinterpret_cast<gxSound*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-    if (!audio()->verifySound(s)) raiseError("Sound does not exist");
+    if (!audioModule().audio->verifySound(s)) raiseError("Sound does not exist");
     return s;
 }
 
 gxChannel* channelOf(int handle) {
-    if (!handle || !audio()) return nullptr;
+    if (!handle || !audioModule().audio) return nullptr;
     gxChannel* c = reinterpret_cast<gxChannel*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-    return audio()->verifyChannel(c) ? c : nullptr;
+    return audioModule().audio->verifyChannel(c) ? c : nullptr;
 }
 
 int handleOf(const void* p) { return p ? static_cast<int>(Arena::addr(p)) : 0; }
 
-int LoadSound(const std::string& file) { return audio() ? handleOf(audio()->loadSound(file, false)) : 0; }
-int Load3DSound(const std::string& file) { return audio() ? handleOf(audio()->loadSound(file, true)) : 0; }
+int LoadSound(const std::string& file) {
+    gxAudio* audio = audioModule().audio;
+    return audio ? handleOf(audio->loadSound(file, false)) : 0;
+}
+int Load3DSound(const std::string& file) {
+    gxAudio* audio = audioModule().audio;
+    return audio ? handleOf(audio->loadSound(file, true)) : 0;
+}
 
 void FreeSound(int sound) {
-    if (gxSound* s = soundOf(sound)) audio()->freeSound(s);
+    if (gxSound* s = soundOf(sound)) audioModule().audio->freeSound(s);
 }
 void LoopSound(int sound) {
     if (gxSound* s = soundOf(sound)) s->setLoop(true);
@@ -64,8 +68,14 @@ int PlaySound(int sound) {
     return s ? handleOf(s->play()) : 0;
 }
 
-int PlayMusic(const std::string& file) { return audio() ? handleOf(audio()->playMusic(file, 0)) : 0; }
-int PlayCDTrack(int track, int mode) { return audio() ? handleOf(audio()->playCDTrack(track, mode)) : 0; }
+int PlayMusic(const std::string& file) {
+    gxAudio* audio = audioModule().audio;
+    return audio ? handleOf(audio->playMusic(file, 0)) : 0;
+}
+int PlayCDTrack(int track, int mode) {
+    gxAudio* audio = audioModule().audio;
+    return audio ? handleOf(audio->playCDTrack(track, mode)) : 0;
+}
 
 void StopChannel(int channel) {
     if (gxChannel* c = channelOf(channel)) c->stop();

@@ -67,6 +67,8 @@ public:
     gxGraphics* openGraphics(int width, int height, int depth, int driver, int flags);
     void closeGraphics(gxGraphics* graphics);
     gxGraphics* graphics() const { return graphics_; }
+    // What the open display shows on: a scaled window shows the display
+    // stretched over its client area, a fixed window at its own size.
     enum DisplayMode { NoDisplay = 0, ScaledWindow = 1, FixedWindow = 2, FullScreen = 3 };
     int displayMode() const { return displayMode_; }
 

@@ -77,7 +77,7 @@ class gxInput {
 public:
     // Key numbers the runtime itself reads (the modifiers and the editing keys).
     enum Key {
-        KeyEscape = 1, KeyLeftControl = 29, KeyLeftShift = 42, KeyRightShift = 54, KeyLeftAlt = 56,
+        KeyLeftControl = 29, KeyLeftShift = 42, KeyRightShift = 54, KeyLeftAlt = 56,
         KeyRightControl = 157, KeyRightAlt = 184, KeyHome = 199, KeyUp = 200, KeyPageUp = 201, KeyLeft = 203,
         KeyRight = 205, KeyEnd = 207, KeyDown = 208, KeyPageDown = 209, KeyInsert = 210, KeyDelete = 211,
     };

@@ -106,13 +106,11 @@ FileSystemModule& fileSystemModule() {
     return module;
 }
 
-HandleSet<FileStream>& files() { return fileSystemModule().files; }
-gxFileSystem& fs() { return *fileSystemModule().fs; }
 
 int openWith(const std::string& name, const char* mode) {
     FileStream* f = FileStream::open(name, mode);
     if (!f) return 0;
-    return static_cast<int>(files().toHandle(f));
+    return static_cast<int>(fileSystemModule().files.toHandle(f));
 }
 
 int OpenFile(const std::string& name) { return openWith(name, "r+b"); }
@@ -120,37 +118,41 @@ int ReadFile(const std::string& name) { return openWith(name, "rb"); }
 int WriteFile(const std::string& name) { return openWith(name, "wb"); }
 
 void CloseFile(int handle) {
-    FileStream* f = files().fromHandle(static_cast<uint32_t>(handle));
-    files().remove(f);
+    FileStream* f = fileSystemModule().files.fromHandle(static_cast<uint32_t>(handle));
+    fileSystemModule().files.remove(f);
     Arena::get().destroy(f);
 }
 
 int FilePos(int handle) {
-    FileStream* f = files().find(static_cast<uint32_t>(handle));
+    FileStream* f = fileSystemModule().files.find(static_cast<uint32_t>(handle));
     return f ? f->pos() : -1;
 }
 
 int SeekFile(int handle, int pos) {
-    FileStream* f = files().find(static_cast<uint32_t>(handle));
+    FileStream* f = fileSystemModule().files.find(static_cast<uint32_t>(handle));
     return f ? f->seek(pos) : -1;
 }
 
-int ReadDir(const std::string& name) { return static_cast<int>(Arena::addr(fs().openDir(name))); }
+int ReadDir(const std::string& name) { return static_cast<int>(Arena::addr(fileSystemModule().fs->openDir(name))); }
 
 void CloseDir(int handle) {
-    if (gxDir* d = fs().verifyDir(static_cast<uint32_t>(handle))) fs().closeDir(d);
+    gxFileSystem* fs = fileSystemModule().fs;
+    if (gxDir* d = fs->verifyDir(static_cast<uint32_t>(handle))) fs->closeDir(d);
 }
 
-std::string NextFile(int handle) { return fs().getNextFile(fs().dirFromHandle(static_cast<uint32_t>(handle))); }
+std::string NextFile(int handle) {
+    gxFileSystem* fs = fileSystemModule().fs;
+    return fs->getNextFile(fs->dirFromHandle(static_cast<uint32_t>(handle)));
+}
 
-std::string CurrentDir() { return fs().currentDir(); }
-void ChangeDir(const std::string& dir) { fs().setCurrentDir(dir); }
-void CreateDir(const std::string& dir) { fs().createDir(dir); }
-void DeleteDir(const std::string& dir) { fs().deleteDir(dir); }
-int FileSize(const std::string& file) { return fs().fileSize(file); }
-int FileType(const std::string& file) { return fs().fileType(file); }
-void CopyFile(const std::string& from, const std::string& to) { fs().copyFile(from, to); }
-void DeleteFile(const std::string& file) { fs().deleteFile(file); }
+std::string CurrentDir() { return fileSystemModule().fs->currentDir(); }
+void ChangeDir(const std::string& dir) { fileSystemModule().fs->setCurrentDir(dir); }
+void CreateDir(const std::string& dir) { fileSystemModule().fs->createDir(dir); }
+void DeleteDir(const std::string& dir) { fileSystemModule().fs->deleteDir(dir); }
+int FileSize(const std::string& file) { return fileSystemModule().fs->fileSize(file); }
+int FileType(const std::string& file) { return fileSystemModule().fs->fileType(file); }
+void CopyFile(const std::string& from, const std::string& to) { fileSystemModule().fs->copyFile(from, to); }
+void DeleteFile(const std::string& file) { fileSystemModule().fs->deleteFile(file); }
 
 }  // namespace
 
@@ -182,12 +184,12 @@ bool filesystem_create() {
 }
 
 void filesystem_destroy() {
-    std::vector<FileStream*> open(files().live().begin(), files().live().end());
+    FileSystemModule& m = fileSystemModule();
+    std::vector<FileStream*> open(m.files.live().begin(), m.files.live().end());
     for (FileStream* f : open) {
-        files().remove(f);
+        m.files.remove(f);
         Arena::get().destroy(f);
     }
-    FileSystemModule& m = fileSystemModule();
     if (gxRuntime* rt = gxRuntime::current()) rt->closeFileSystem(m.fs);
     m.fs = nullptr;
 }
