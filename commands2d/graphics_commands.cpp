@@ -1,17 +1,16 @@
 // The graphics command module: drivers and modes, opening displays, buffers,
-// pixels, primitives and colours. Every drawing command goes to the current
-// buffer. Buffer handles are checked in every mode (a made-up handle would be
-// drawn through); driver and mode indices are checked in debug mode and read as
-// 0 otherwise.
+// pixels, primitives, colours and fonts; the console and the movies are in
+// files of their own. Every drawing command goes to the current buffer. Buffer
+// handles are checked in every mode (a made-up handle would be drawn through);
+// driver and mode indices are checked in debug mode and read as 0 otherwise.
 #include <algorithm>
 #include <vector>
 
 #include "commands2d/graphics_module.h"
+#include "cpu/arena.h"
 #include "gx/font.h"
 #include "gx/graphics.h"
-#include "gx/movie.h"
 #include "gx/gxruntime.h"
-#include "gx/input.h"
 #include "gx/imagefile.h"
 #include "core/errors.h"
 #include "commands2d/modules.h"
@@ -21,29 +20,57 @@ namespace vantor {
 
 namespace {
 
-GraphicsModule& g = graphicsModule();
+// The 3D module's open and close of its world. They outlive the module's
+// state, which every run resets: the 3D module installs them once per run,
+// after this module is created.
+struct World3DHooks {
+    void (*open)() = nullptr;
+    void (*close)() = nullptr;
+};
 
-void (*g_openWorld3D)() = nullptr;
-void (*g_closeWorld3D)() = nullptr;
+World3DHooks& world3DHooks() {
+    static World3DHooks hooks;
+    return hooks;
+}
 
 void closeWorld3DHook() {
-    if (g_closeWorld3D) g_closeWorld3D();
+    if (world3DHooks().close) world3DHooks().close();
 }
 
 gxRuntime& rt() { return *gxRuntime::current(); }
 
-void pollOrEnd() {
-    if (!rt().poll()) endQuietly();
+// The mode argument of Graphics and Graphics3D.
+enum DisplayModeArg {
+    kModeAuto = 0,          // windowed while debugging, else full screen
+    kModeFullScreen = 1,
+    kModeWindowed = 2,
+    kModeScaledWindow = 3,
+    kModeWindowedAutoSuspend = 6,
+    kModeScaledAutoSuspend = 7,
+};
+
+// The display flags of a mode (without the 3D flag); -1 for a mode that is none.
+int displayFlags(int mode, bool autoWindowed) {
+    switch (mode) {
+        case kModeAuto: return autoWindowed ? gxGraphics::Windowed : 0;
+        case kModeFullScreen: return 0;
+        case kModeWindowed: return gxGraphics::Windowed;
+        case kModeScaledWindow: return gxGraphics::Windowed | gxGraphics::Scaled;
+        case kModeWindowedAutoSuspend: return gxGraphics::Windowed | gxGraphics::AutoSuspend;
+        case kModeScaledAutoSuspend: return gxGraphics::Windowed | gxGraphics::Scaled | gxGraphics::AutoSuspend;
+        default: return -1;
+    }
 }
 
 // 0 means the current buffer.
-gxCanvas* bufferOrCurrent(int handle) { return handle ? bufferFromHandle(handle) : g.buffer; }
+gxCanvas* bufferOrCurrent(int handle) { return handle ? bufferFromHandle(handle) : graphicsModule().buffer; }
 
 // After a display opens: colours reset and the given buffer selected.
 void resetForDisplay(gxCanvas* buffer) {
-    g.color = 0xffffffff;
-    g.clsColor = 0;
-    g.font = g.graphics->defaultFont();
+    GraphicsModule& m = graphicsModule();
+    m.color = 0xffffffff;
+    m.clsColor = 0;
+    m.font = m.graphics->defaultFont();
     selectBuffer(buffer);
 }
 
@@ -59,31 +86,34 @@ std::string GfxDriverName(int driver) { return driverIndexOk(driver) ? rt().grap
 
 void SetGfxDriver(int driver) {
     if (!driverIndexOk(driver)) return;
-    g.driver = driver - 1;
-    g.modes.clear();
+    GraphicsModule& m = graphicsModule();
+    m.driver = driver - 1;
+    m.modes.clear();
 }
 
 int GfxDriver3D(int driver) { return driverIndexOk(driver) && rt().graphicsDriver3D(driver - 1) ? 1 : 0; }
 
 int fillModes(bool only3D) {
-    g.modes.clear();
-    for (const gxDisplayMode& m : rt().graphicsModes(g.driver))
-        if (!only3D || m.threeD) g.modes.push_back(m);
-    return static_cast<int>(g.modes.size());
+    GraphicsModule& m = graphicsModule();
+    m.modes.clear();
+    for (const gxDisplayMode& mode : rt().graphicsModes(m.driver))
+        if (!only3D || mode.threeD) m.modes.push_back(mode);
+    return static_cast<int>(m.modes.size());
 }
 int CountGfxModes() { return fillModes(false); }
 int CountGfxModes3D() { return fillModes(true); }
 
 int modeExists(int w, int h, int d, bool only3D) {
-    for (const gxDisplayMode& m : rt().graphicsModes(g.driver))
-        if (m.width == w && m.height == h && m.depth == d && (!only3D || m.threeD)) return 1;
+    for (const gxDisplayMode& mode : rt().graphicsModes(graphicsModule().driver))
+        if (mode.width == w && mode.height == h && mode.depth == d && (!only3D || mode.threeD)) return 1;
     return 0;
 }
 int GfxModeExists(int w, int h, int d) { return modeExists(w, h, d, false); }
 int GfxMode3DExists(int w, int h, int d) { return modeExists(w, h, d, true); }
 
 const gxDisplayMode* modeAt(int mode) {
-    if (mode >= 1 && mode <= static_cast<int>(g.modes.size())) return &g.modes[static_cast<size_t>(mode - 1)];
+    std::vector<gxDisplayMode>& modes = graphicsModule().modes;
+    if (mode >= 1 && mode <= static_cast<int>(modes.size())) return &modes[static_cast<size_t>(mode - 1)];
     if (debugMode()) raiseError("Illegal graphics mode index");
     return nullptr;
 }
@@ -92,66 +122,56 @@ int GfxModeHeight(int mode) { return modeAt(mode) ? modeAt(mode)->height : 0; }
 int GfxModeDepth(int mode) { return modeAt(mode) ? modeAt(mode)->depth : 0; }
 int GfxMode3D(int mode) { return modeAt(mode) && modeAt(mode)->threeD ? 1 : 0; }
 int Windowed3D() { return rt().windowed3D() ? 1 : 0; }
-int AvailVidMem() { return g.graphics ? g.graphics->availableVideoMemory() : 0; }
-int TotalVidMem() { return g.graphics ? g.graphics->totalVideoMemory() : 0; }
+int AvailVidMem() { return graphicsModule().graphics ? graphicsModule().graphics->availableVideoMemory() : 0; }
+int TotalVidMem() { return graphicsModule().graphics ? graphicsModule().graphics->totalVideoMemory() : 0; }
 
 void openDisplay(int width, int height, int depth, int flags) {
+    GraphicsModule& m = graphicsModule();
     closeWorld3DHook();
     freeAllImages();
-    if (g.graphics) rt().closeGraphics(g.graphics);
-    g.graphics = nullptr;
-    g.buffer = nullptr;
-    g.graphics = rt().openGraphics(width, height, depth, g.driver, flags);
+    if (m.graphics) rt().closeGraphics(m.graphics);
+    m.graphics = nullptr;
+    m.buffer = nullptr;
+    m.graphics = rt().openGraphics(width, height, depth, m.driver, flags);
     pollOrEnd();
-    if (!g.graphics) raiseError("Unable to set graphics mode");
+    if (!m.graphics) raiseError("Unable to set graphics mode");
 }
 
 void Graphics(int width, int height, int depth, int mode) {
-    int flags;
-    switch (mode) {
-        case 0: flags = debugMode() ? 1 : 0; break;
-        case 1: flags = 0; break;
-        case 2: flags = 1; break;
-        case 3: flags = 3; break;
-        case 6: flags = 9; break;
-        case 7: flags = 11; break;
-        default: raiseError("Illegal Graphics mode");
-    }
+    int flags = displayFlags(mode, debugMode());
+    if (flags < 0) raiseError("Illegal Graphics mode");
     openDisplay(width, height, depth, flags);
-    resetForDisplay(g.graphics->frontCanvas());
+    resetForDisplay(graphicsModule().graphics->frontCanvas());
 }
 
 void Graphics3D(int width, int height, int depth, int mode) {
-    int flags;
-    switch (mode) {
-        case 0: flags = debugMode() && rt().windowed3D() ? 5 : 4; break;
-        case 1: flags = 4; break;
-        case 2: flags = 5; break;
-        case 3: flags = 7; break;
-        case 6: flags = 13; break;
-        case 7: flags = 15; break;
-        default: raiseError("Illegal Graphics3D mode");
-    }
-    openDisplay(width, height, depth, flags);
-    resetForDisplay(g.graphics->backCanvas());
-    if (g_openWorld3D) g_openWorld3D();
+    int flags = displayFlags(mode, debugMode() && rt().windowed3D());
+    if (flags < 0) raiseError("Illegal Graphics3D mode");
+    openDisplay(width, height, depth, flags | gxGraphics::ThreeD);
+    resetForDisplay(graphicsModule().graphics->backCanvas());
+    if (world3DHooks().open) world3DHooks().open();
     else raiseError("Unable to create 3D Scene");
 }
 
+// Every program starts with a visible 400 x 300 window.
+constexpr int kStartWidth = 400, kStartHeight = 300;
+
 bool openStartWindow() {
-    g.graphics = rt().openGraphics(400, 300, 0, 0, 1);
-    if (!g.graphics) return false;
-    resetForDisplay(g.graphics->frontCanvas());
+    GraphicsModule& m = graphicsModule();
+    m.graphics = rt().openGraphics(kStartWidth, kStartHeight, 0, 0, gxGraphics::Windowed);
+    if (!m.graphics) return false;
+    resetForDisplay(m.graphics->frontCanvas());
     return true;
 }
 
 void EndGraphics() {
+    GraphicsModule& m = graphicsModule();
     closeWorld3DHook();
     freeAllImages();
-    if (g.graphics) rt().closeGraphics(g.graphics);
-    g.graphics = nullptr;
-    g.buffer = nullptr;
-    g.driver = 0;
+    if (m.graphics) rt().closeGraphics(m.graphics);
+    m.graphics = nullptr;
+    m.buffer = nullptr;
+    m.driver = 0;
     bool ok = openStartWindow();
     pollOrEnd();
     if (!ok) raiseError("Unable to set graphics mode");
@@ -160,39 +180,39 @@ void EndGraphics() {
 int GraphicsLost() { return rt().graphicsLost() ? 1 : 0; }
 
 void SetGamma(int r, int gr, int b, float dr, float dg, float db) {
-    g.graphics->setGamma(r, gr, b, std::clamp(dr, 0.0f, 255.0f), std::clamp(dg, 0.0f, 255.0f),
-                         std::clamp(db, 0.0f, 255.0f));
+    graphicsModule().graphics->setGamma(r, gr, b, std::clamp(dr, 0.0f, 255.0f), std::clamp(dg, 0.0f, 255.0f),
+                                        std::clamp(db, 0.0f, 255.0f));
 }
-void UpdateGamma(int calibrate) { g.graphics->updateGamma(calibrate != 0); }
+void UpdateGamma(int calibrate) { graphicsModule().graphics->updateGamma(calibrate != 0); }
 float gammaOf(int channel, int index) {
     float c[3];
-    g.graphics->getGamma(index, index, index, &c[0], &c[1], &c[2]);
+    graphicsModule().graphics->getGamma(index, index, index, &c[0], &c[1], &c[2]);
     return c[channel];
 }
 float GammaRed(int i) { return gammaOf(0, i); }
 float GammaGreen(int i) { return gammaOf(1, i); }
 float GammaBlue(int i) { return gammaOf(2, i); }
 
-int FrontBuffer() { return static_cast<int>(Arena::addr(g.graphics->frontCanvas())); }
-int BackBuffer() { return static_cast<int>(Arena::addr(g.graphics->backCanvas())); }
-int ScanLine() { return g.graphics->scanLine(); }
+int FrontBuffer() { return static_cast<int>(Arena::addr(graphicsModule().graphics->frontCanvas())); }
+int BackBuffer() { return static_cast<int>(Arena::addr(graphicsModule().graphics->backCanvas())); }
+int ScanLine() { return graphicsModule().graphics->scanLine(); }
 
 void VWait(int) {
-    g.graphics->vwait();
+    graphicsModule().graphics->vwait();
     pollOrEnd();
 }
 
 void Flip(int vwait) {
-    g.graphics->flip(vwait != 0);
+    graphicsModule().graphics->flip(vwait != 0);
     pollOrEnd();
 }
 
-int GraphicsWidth() { return g.graphics->width(); }
-int GraphicsHeight() { return g.graphics->height(); }
-int GraphicsDepth() { return g.graphics->depth(); }
+int GraphicsWidth() { return graphicsModule().graphics->width(); }
+int GraphicsHeight() { return graphicsModule().graphics->height(); }
+int GraphicsDepth() { return graphicsModule().graphics->depth(); }
 
 void SetBuffer(int buffer) { selectBuffer(bufferFromHandle(buffer)); }
-int GraphicsBuffer() { return static_cast<int>(Arena::addr(g.buffer)); }
+int GraphicsBuffer() { return static_cast<int>(Arena::addr(graphicsModule().buffer)); }
 void BufferDirty(int buffer) { bufferFromHandle(buffer); }
 void LockBuffer(int buffer) { bufferOrCurrent(buffer)->lock(); }
 void UnlockBuffer(int buffer) { bufferOrCurrent(buffer)->unlock(); }
@@ -214,8 +234,8 @@ void CopyPixelFast(int sx, int sy, int src, int dx, int dy, int dest) {
     bufferOrCurrent(dest)->copyPixelFast(dx, dy, s, sx, sy);
 }
 
-void Origin(int x, int y) { g.buffer->setOrigin(x, y); }
-void Viewport(int x, int y, int w, int h) { g.buffer->setViewport(x, y, w, h); }
+void Origin(int x, int y) { graphicsModule().buffer->setOrigin(x, y); }
+void Viewport(int x, int y, int w, int h) { graphicsModule().buffer->setViewport(x, y, w, h); }
 
 // Only green is masked: red and blue spill over into the neighbouring byte, as
 // the colour word is built.
@@ -224,26 +244,29 @@ uint32_t rgb(int r, int gr, int b) {
 }
 
 void Color(int r, int gr, int b) {
-    g.color = rgb(r, gr, b);
-    g.buffer->setColor(g.color);
+    GraphicsModule& m = graphicsModule();
+    m.color = rgb(r, gr, b);
+    m.buffer->setColor(m.color);
 }
 void GetColor(int x, int y) {
-    g.color = g.buffer->getPixel(x, y);
-    g.buffer->setColor(g.color);
+    GraphicsModule& m = graphicsModule();
+    m.color = m.buffer->getPixel(x, y);
+    m.buffer->setColor(m.color);
 }
-int ColorRed() { return (g.buffer->getColor() >> 16) & 255; }
-int ColorGreen() { return (g.buffer->getColor() >> 8) & 255; }
-int ColorBlue() { return g.buffer->getColor() & 255; }
+int ColorRed() { return (graphicsModule().buffer->getColor() >> 16) & 255; }
+int ColorGreen() { return (graphicsModule().buffer->getColor() >> 8) & 255; }
+int ColorBlue() { return graphicsModule().buffer->getColor() & 255; }
 void ClsColor(int r, int gr, int b) {
-    g.clsColor = rgb(r, gr, b);
-    g.buffer->setClsColor(g.clsColor);
+    GraphicsModule& m = graphicsModule();
+    m.clsColor = rgb(r, gr, b);
+    m.buffer->setClsColor(m.clsColor);
 }
 
-void Cls() { g.buffer->cls(); }
-void Plot(int x, int y) { g.buffer->plot(x, y); }
-void Line(int x1, int y1, int x2, int y2) { g.buffer->line(x1, y1, x2, y2); }
-void Rect(int x, int y, int w, int h, int solid) { g.buffer->rect(x, y, w, h, solid != 0); }
-void Oval(int x, int y, int w, int h, int solid) { g.buffer->oval(x, y, w, h, solid != 0); }
+void Cls() { graphicsModule().buffer->cls(); }
+void Plot(int x, int y) { graphicsModule().buffer->plot(x, y); }
+void Line(int x1, int y1, int x2, int y2) { graphicsModule().buffer->line(x1, y1, x2, y2); }
+void Rect(int x, int y, int w, int h, int solid) { graphicsModule().buffer->rect(x, y, w, h, solid != 0); }
+void Oval(int x, int y, int w, int h, int solid) { graphicsModule().buffer->oval(x, y, w, h, solid != 0); }
 
 void CopyRect(int sx, int sy, int w, int h, int dx, int dy, int src, int dest) {
     gxCanvas* s = bufferOrCurrent(src);
@@ -254,263 +277,66 @@ void CopyRect(int sx, int sy, int w, int h, int dx, int dy, int src, int dest) {
 // The file is scaled to the buffer as an image transform would (filtered when
 // the filter flag is on) and drawn solidly whatever the buffer's origin.
 int LoadBuffer(int buffer, const std::string& file) {
+    GraphicsModule& m = graphicsModule();
     gxCanvas* c = bufferFromHandle(buffer);
-    gxCanvas* loaded = g.graphics->loadCanvas(file, 0);
+    gxCanvas* loaded = m.graphics->loadCanvas(file, 0);
     if (!loaded) return 0;
     gxCanvas* scaled = transformCanvas(loaded, static_cast<float>(c->width()) / static_cast<float>(loaded->width()), 0, 0,
                                        static_cast<float>(c->height()) / static_cast<float>(loaded->height()));
-    g.graphics->freeCanvas(loaded);
+    m.graphics->freeCanvas(loaded);
     if (!scaled) return 0;
     int ox, oy;
     c->getOrigin(&ox, &oy);
     c->setOrigin(0, 0);
     c->blit(0, 0, scaled, 0, 0, scaled->width(), scaled->height(), true);
     c->setOrigin(ox, oy);
-    g.graphics->freeCanvas(scaled);
+    m.graphics->freeCanvas(scaled);
     return 1;
 }
 
 int SaveBuffer(int buffer, const std::string& file) { return saveCanvas(*bufferFromHandle(buffer), file) ? 1 : 0; }
 
 gxFont* fontFromHandle(int handle) {
-    gxFont* f = g.graphics->verifyFont(static_cast<uint32_t>(handle));
+    gxFont* f = graphicsModule().graphics->verifyFont(static_cast<uint32_t>(handle));
     if (!f) raiseError("Font does not exist");
     return f;
 }
 
 int LoadFont(const std::string& name, int height, int bold, int italic, int underline) {
     int style = (bold ? gxFont::Bold : 0) | (italic ? gxFont::Italic : 0) | (underline ? gxFont::Underline : 0);
-    return static_cast<int>(Arena::addr(g.graphics->loadFont(name, height, style)));
+    return static_cast<int>(Arena::addr(graphicsModule().graphics->loadFont(name, height, style)));
 }
 
 void SetFont(int font) {
-    g.font = fontFromHandle(font);
-    g.buffer->setFont(g.font);
+    GraphicsModule& m = graphicsModule();
+    m.font = fontFromHandle(font);
+    m.buffer->setFont(m.font);
 }
 
 void FreeFont(int font) {
+    GraphicsModule& m = graphicsModule();
     gxFont* f = fontFromHandle(font);
-    if (f == g.font) {
-        g.font = g.graphics->defaultFont();
-        g.buffer->setFont(g.font);
+    if (f == m.font) {
+        m.font = m.graphics->defaultFont();
+        m.buffer->setFont(m.font);
     }
     // Canvases still naming the font fall back to the default.
-    for (gxCanvas* c : {g.graphics->frontCanvas(), g.graphics->backCanvas()})
-        if (c->font() == f) c->setFont(g.graphics->defaultFont());
-    for (gxCanvas* c : g.graphics->canvases().live())
-        if (c->font() == f) c->setFont(g.graphics->defaultFont());
-    g.graphics->freeFont(f);
+    for (gxCanvas* c : {m.graphics->frontCanvas(), m.graphics->backCanvas()})
+        if (c->font() == f) c->setFont(m.graphics->defaultFont());
+    for (gxCanvas* c : m.graphics->canvases().live())
+        if (c->font() == f) c->setFont(m.graphics->defaultFont());
+    m.graphics->freeFont(f);
 }
 
-int FontWidth() { return g.font ? g.font->width() : 0; }
-int FontHeight() { return g.font ? g.font->height() : 0; }
-int StringWidth(const std::string& text) { return g.font ? g.font->stringWidth(text) : 0; }
-int StringHeight(const std::string&) { return FontHeight(); }
+int FontWidth() { return graphicsModule().font ? graphicsModule().font->width() : 0; }
+int FontHeight() { return fontHeight(); }
+int StringWidth(const std::string& text) { return stringWidth(text); }
+int StringHeight(const std::string&) { return fontHeight(); }
 
 void Text(int x, int y, const std::string& text, int centreX, int centreY) {
-    if (centreX) x -= StringWidth(text) / 2;
-    if (centreY) y -= FontHeight() / 2;
-    g.buffer->text(x, y, text);
-}
-
-// The console writes on the front buffer in its own coordinates, whatever the
-// current buffer is, and scrolls it up when a line would pass the bottom.
-void console(const std::string& text, bool newline) {
-    gxCanvas* front = g.graphics->frontCanvas();
-    front->lock();
-    front->unlock();
-    int ox, oy, hx, hy, vx, vy, vw, vh;
-    front->getOrigin(&ox, &oy);
-    front->getHandle(&hx, &hy);
-    front->getViewport(&vx, &vy, &vw, &vh);
-    front->setOrigin(0, 0);
-    front->setHandle(0, 0);
-    front->setViewport(0, 0, front->width(), front->height());
-    if (front != g.buffer) {
-        front->setFont(g.font);
-        front->setColor(g.color);
-    }
-    int fh = FontHeight();
-    int over = g.cursorY + fh - front->height();
-    if (over > 0) {
-        front->blit(0, 0, front, 0, over, front->width(), front->height() - over, true);
-        uint32_t colour = front->getColor();
-        front->setColor(front->getClsColor());
-        front->rect(0, front->height() - over, front->width(), over, true);
-        front->setColor(colour);
-        g.cursorY = front->height() - fh;
-    }
-    front->text(g.cursorX, g.cursorY, text);
-    if (newline) {
-        g.cursorX = 0;
-        g.cursorY += fh;
-    } else {
-        g.cursorX += StringWidth(text);
-    }
-    front->setViewport(vx, vy, vw, vh);
-    front->setHandle(hx, hy);
-    front->setOrigin(ox, oy);
-    if (front == g.buffer) front->setColor(g.color);
-    pollOrEnd();
-}
-
-void Print(const std::string& text) { console(text, true); }
-void Write(const std::string& text) { console(text, false); }
-
-void Locate(int x, int y) {
-    g.cursorX = std::clamp(x, 0, g.graphics->width());
-    g.cursorY = std::clamp(y, 0, g.graphics->height());
-}
-
-// Input edits one line at the console cursor on the front buffer. The area under
-// the line is kept in a canvas and put back under every redraw, so the line can
-// shrink and the blinking cursor leaves no trace.
-class LineEditor {
-public:
-    LineEditor() : front_(g.graphics->frontCanvas()) {
-        front_->getOrigin(&ox_, &oy_);
-        front_->getHandle(&hx_, &hy_);
-        front_->getViewport(&vx_, &vy_, &vw_, &vh_);
-        front_->setOrigin(0, 0);
-        front_->setHandle(0, 0);
-        front_->setViewport(0, 0, front_->width(), front_->height());
-        if (front_ != g.buffer) {
-            front_->setFont(g.font);
-            front_->setColor(g.color);
-        }
-        under_ = g.graphics->createCanvas(front_->width(), 2 * std::max(FontHeight(), 1), 0);
-        under_->blit(0, 0, front_, 0, g.cursorY, under_->width(), under_->height(), true);
-    }
-    ~LineEditor() {
-        restoreUnder();
-        g.graphics->freeCanvas(under_);
-        front_->setViewport(vx_, vy_, vw_, vh_);
-        front_->setHandle(hx_, hy_);
-        front_->setOrigin(ox_, oy_);
-        front_->setColor(g.color);
-    }
-    void draw(const std::string& line, size_t pos, bool cursorOn) {
-        restoreUnder();
-        front_->text(g.cursorX, g.cursorY, line);
-        if (!cursorOn) return;
-        int x = g.cursorX + StringWidth(line.substr(0, pos));
-        int w = StringWidth(pos < line.size() ? line.substr(pos, 1) : std::string("X"));
-        front_->setColor(g.color ^ 0xffffff);
-        front_->rect(x, g.cursorY, w, FontHeight(), true);
-        front_->setColor(g.color);
-    }
-
-private:
-    void restoreUnder() { front_->blit(0, g.cursorY, under_, 0, 0, under_->width(), under_->height(), true); }
-    gxCanvas* front_;
-    gxCanvas* under_ = nullptr;
-    int ox_, oy_, hx_, hy_, vx_, vy_, vw_, vh_;
-};
-
-std::string Input(const std::string& prompt) {
-    console(prompt, false);
-    gxInput* input = rt().input();
-    std::string line;
-    if (!input) {
-        console(line, true);
-        return line;
-    }
-    gxInputDevice* keyboard = input->keyboard();
-    {
-        LineEditor editor;
-        size_t pos = 0;
-        int repeatKey = 0;
-        int32_t repeatAt = 0;
-        int32_t blinkStart = systemMillisecs();
-        bool drawn = false, lastOn = false;
-        std::string lastLine;
-        size_t lastPos = 0;
-        while (true) {
-            int32_t now = systemMillisecs();
-            bool on = static_cast<uint32_t>(now - blinkStart) % 640 < 320;
-            if (!drawn || on != lastOn || line != lastLine || pos != lastPos) {
-                editor.draw(line, pos, on);
-                drawn = true;
-                lastOn = on;
-                lastLine = line;
-                lastPos = pos;
-            }
-            int c = 0;
-            if (int key = keyboard->getKey()) {
-                c = input->toAscii(key);
-                repeatKey = key;
-                repeatAt = now + 280;
-            } else if (repeatKey) {
-                if (!keyboard->keyDown(repeatKey)) {
-                    repeatKey = 0;
-                } else if (now - repeatAt >= 0) {
-                    c = input->toAscii(repeatKey);
-                    repeatAt = now + 40;
-                }
-            }
-            if (!c) {
-                if (!rt().delay(20)) endQuietly();
-                continue;
-            }
-            if (c == 13) break;
-            switch (c) {
-                case 1: pos = 0; break;
-                case 2: pos = line.size(); break;
-                case 4:
-                    if (pos < line.size()) line.erase(pos, 1);
-                    break;
-                case 8:
-                    if (pos > 0) line.erase(--pos, 1);
-                    break;
-                case 27:
-                    line.clear();
-                    pos = 0;
-                    break;
-                case 30:
-                    if (pos < line.size()) ++pos;
-                    break;
-                case 31:
-                    if (pos > 0) --pos;
-                    break;
-                default:
-                    if (c >= 32 && g.font && g.font->isPrintable(c)) line.insert(pos++, 1, static_cast<char>(c));
-                    break;
-            }
-            blinkStart = now;  // the cursor shows at once where it moved
-        }
-    }
-    console(line, true);
-    return line;
-}
-
-// Movie handles that are not open movies give 0 or do nothing.
-int OpenMovie(const std::string& file) { return static_cast<int>(Arena::addr(g.graphics->openMovie(file))); }
-
-int DrawMovie(int movie, int x, int y, int w, int h) {
-    gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie));
-    if (!mv || !mv->playing()) return 0;
-    if (w < 0) w = mv->width();
-    if (h < 0) h = mv->height();
-    if (!mv->update()) return 0;
-    g.buffer->stretchBlit(x, y, w, h, mv->canvas());
-    pollOrEnd();
-    return 1;
-}
-
-int MovieWidth(int movie) {
-    gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie));
-    return mv ? mv->width() : 0;
-}
-int MovieHeight(int movie) {
-    gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie));
-    return mv ? mv->height() : 0;
-}
-int MoviePlaying(int movie) {
-    gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie));
-    return mv && mv->playing() ? 1 : 0;
-}
-void CloseMovie(int movie) {
-    if (gxMovie* mv = g.graphics->verifyMovie(static_cast<uint32_t>(movie))) g.graphics->closeMovie(mv);
+    if (centreX) x -= stringWidth(text) / 2;
+    if (centreY) y -= fontHeight() / 2;
+    graphicsModule().buffer->text(x, y, text);
 }
 
 void ShowPointer() { rt().setPointerVisible(true); }
@@ -519,13 +345,27 @@ void HidePointer() { rt().setPointerVisible(false); }
 }  // namespace
 
 void setWorld3DHooks(void (*open)(), void (*close)()) {
-    g_openWorld3D = open;
-    g_closeWorld3D = close;
+    world3DHooks().open = open;
+    world3DHooks().close = close;
 }
 
 GraphicsModule& graphicsModule() {
     static GraphicsModule module;
     return module;
+}
+
+void pollOrEnd() {
+    if (!rt().poll()) endQuietly();
+}
+
+int fontHeight() {
+    gxFont* font = graphicsModule().font;
+    return font ? font->height() : 0;
+}
+
+int stringWidth(const std::string& text) {
+    gxFont* font = graphicsModule().font;
+    return font ? font->stringWidth(text) : 0;
 }
 
 gxCanvas* bufferFromHandle(int handle) {
@@ -614,34 +454,26 @@ void graphics_link() {
     registerCommand("%FontHeight", &FontHeight);
     registerCommand("%StringWidth$string", &StringWidth);
     registerCommand("%StringHeight$string", &StringHeight);
-    registerCommand("%OpenMovie$file", &OpenMovie);
-    registerCommand("%DrawMovie%movie%x=0%y=0%w=-1%h=-1", &DrawMovie);
-    registerCommand("%MovieWidth%movie", &MovieWidth);
-    registerCommand("%MovieHeight%movie", &MovieHeight);
-    registerCommand("%MoviePlaying%movie", &MoviePlaying);
-    registerCommand("CloseMovie%movie", &CloseMovie);
-    registerCommand("Write$string", &Write);
-    registerCommand("Print$string=\"\"", &Print);
-    registerCommand("Locate%x%y", &Locate);
-    registerCommand("$Input$prompt=\"\"", &Input);
+    movieCommandsLink();
+    consoleCommandsLink();
     registerCommand("ShowPointer", &ShowPointer);
     registerCommand("HidePointer", &HidePointer);
     imageCommandsLink();
 }
 
-// Every program starts with a visible 400 x 300 window.
 bool graphics_create() {
     closeWorld3DHook();
     freeAllImages();
-    g = GraphicsModule{};
+    graphicsModule() = GraphicsModule{};
     return gxRuntime::current() && openStartWindow();
 }
 
 void graphics_destroy() {
+    GraphicsModule& m = graphicsModule();
     closeWorld3DHook();
     freeAllImages();
-    if (g.graphics && gxRuntime::current()) rt().closeGraphics(g.graphics);
-    g = GraphicsModule{};
+    if (m.graphics && gxRuntime::current()) rt().closeGraphics(m.graphics);
+    m = GraphicsModule{};
 }
 
 }  // namespace vantor

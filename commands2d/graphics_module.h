@@ -1,7 +1,8 @@
-// State the graphics command module shares between its buffer commands and its
-// image commands.
+// State the graphics command module shares between its files: the buffer
+// commands, the console, the movie commands and the image commands.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gx/graphics.h"
@@ -24,6 +25,11 @@ struct GraphicsModule {
 };
 
 GraphicsModule& graphicsModule();
+// Pumps the runtime's events; ends the program quietly once it is to end.
+void pollOrEnd();
+// The current font's metrics, 0 without a font.
+int fontHeight();
+int stringWidth(const std::string& text);
 // A buffer of the open display; ends the program with "Buffer does not exist".
 gxCanvas* bufferFromHandle(int handle);
 // Makes a buffer current: origin, viewport, colours, font and console cursor reset.
@@ -38,7 +44,10 @@ gxCanvas* transformCanvas(gxCanvas* frame, float a, float b, float c, float d);
 // Graphics3D opens a new one once its display is up. Unset hooks do nothing.
 void setWorld3DHooks(void (*open)(), void (*close)());
 
-// The image commands (registered with the graphics module).
+// The command groups of other files, registered by the graphics module in
+// the order of its declarations.
+void movieCommandsLink();
+void consoleCommandsLink();
 void imageCommandsLink();
 void freeAllImages();
 

@@ -22,14 +22,16 @@ struct gxImage {
     std::vector<gxCanvas*> frames;
 };
 
-HandleSet<gxImage>& images() {
-    static HandleSet<gxImage> set("Image does not exist");
-    return set;
+struct ImageState {
+    HandleSet<gxImage> images{"Image does not exist"};
+};
+
+ImageState& imageState() {
+    static ImageState state;
+    return state;
 }
 
-GraphicsModule& m() { return graphicsModule(); }
-
-gxImage* imageFromHandle(int h) { return images().fromHandle(static_cast<uint32_t>(h)); }
+gxImage* imageFromHandle(int h) { return imageState().images.fromHandle(static_cast<uint32_t>(h)); }
 
 gxCanvas* frameOf(gxImage* img, int frame) {
     if (frame < 0 || frame >= static_cast<int>(img->frames.size())) raiseError("Image frame out of range");
@@ -42,50 +44,52 @@ int newImage(std::vector<gxCanvas*> frames, bool autoMid) {
     img->frames = std::move(frames);
     if (autoMid)
         for (gxCanvas* c : img->frames) c->setHandle(c->width() / 2, c->height() / 2);
-    return static_cast<int>(images().toHandle(img));
+    return static_cast<int>(imageState().images.toHandle(img));
 }
 
 void freeFrames(std::vector<gxCanvas*>& frames) {
-    for (gxCanvas* c : frames) m().graphics->freeCanvas(c);
+    for (gxCanvas* c : frames) graphicsModule().graphics->freeCanvas(c);
     frames.clear();
 }
 
 // The current buffer must not be freed from under the program.
 void leaveFrames(const gxImage* img) {
-    if (std::find(img->frames.begin(), img->frames.end(), m().buffer) != img->frames.end())
-        selectBuffer(m().graphics->frontCanvas());
+    GraphicsModule& m = graphicsModule();
+    if (std::find(img->frames.begin(), img->frames.end(), m.buffer) != img->frames.end())
+        selectBuffer(m.graphics->frontCanvas());
 }
 
 void destroyImage(gxImage* img) {
     leaveFrames(img);
-    images().remove(img);
+    imageState().images.remove(img);
     freeFrames(img->frames);
     Arena::get().destroy(img);
 }
 
 int LoadImage(const std::string& file) {
-    gxCanvas* c = m().graphics->loadCanvas(file, 0);
-    return c ? newImage({c}, m().autoMidHandle) : 0;
+    gxCanvas* c = graphicsModule().graphics->loadCanvas(file, 0);
+    return c ? newImage({c}, graphicsModule().autoMidHandle) : 0;
 }
 
 int LoadAnimImage(const std::string& file, int cw, int ch, int first, int count) {
     if (count <= 0) raiseError("Illegal frame count");
     if (first < 0) raiseError("Illegal first frame");
     if (cw <= 0 || ch <= 0) raiseError("Not enough frames in bitmap");
-    gxCanvas* strip = m().graphics->loadCanvas(file, gxCanvas::SystemMemory);
+    GraphicsModule& m = graphicsModule();
+    gxCanvas* strip = m.graphics->loadCanvas(file, gxCanvas::SystemMemory);
     if (!strip) return 0;
     int columns = strip->width() / cw, rows = strip->height() / ch;
     if (static_cast<int64_t>(columns) * rows < static_cast<int64_t>(first) + count) {
-        m().graphics->freeCanvas(strip);
+        m.graphics->freeCanvas(strip);
         raiseError("Not enough frames in bitmap");
     }
     int x = cw * (first % columns), y = ch * (first / columns);
     std::vector<gxCanvas*> frames;
     for (int i = 0; i < count; ++i) {
-        gxCanvas* c = m().graphics->createCanvas(cw, ch, 0);
+        gxCanvas* c = m.graphics->createCanvas(cw, ch, 0);
         if (!c) {
             freeFrames(frames);
-            m().graphics->freeCanvas(strip);
+            m.graphics->freeCanvas(strip);
             return 0;
         }
         c->blit(0, 0, strip, x, y, cw, ch, true);
@@ -96,15 +100,15 @@ int LoadAnimImage(const std::string& file, int cw, int ch, int first, int count)
             x = 0, y += ch;
         }
     }
-    m().graphics->freeCanvas(strip);
-    return newImage(std::move(frames), m().autoMidHandle);
+    m.graphics->freeCanvas(strip);
+    return newImage(std::move(frames), m.autoMidHandle);
 }
 
 int CopyImage(int h) {
     gxImage* src = imageFromHandle(h);
     std::vector<gxCanvas*> frames;
     for (gxCanvas* f : src->frames) {
-        gxCanvas* c = m().graphics->createCanvas(f->width(), f->height(), 0);
+        gxCanvas* c = graphicsModule().graphics->createCanvas(f->width(), f->height(), 0);
         if (!c) {
             freeFrames(frames);
             return 0;
@@ -124,14 +128,14 @@ int CopyImage(int h) {
 int CreateImage(int w, int h, int count) {
     std::vector<gxCanvas*> frames;
     for (int i = 0; i < count; ++i) {
-        gxCanvas* c = m().graphics->createCanvas(w, h, 0);
+        gxCanvas* c = graphicsModule().graphics->createCanvas(w, h, 0);
         if (!c) {
             freeFrames(frames);
             return 0;
         }
         frames.push_back(c);
     }
-    return newImage(std::move(frames), m().autoMidHandle);
+    return newImage(std::move(frames), graphicsModule().autoMidHandle);
 }
 
 void FreeImage(int h) { destroyImage(imageFromHandle(h)); }
@@ -140,19 +144,20 @@ int SaveImage(int h, const std::string& file, int frame) { return saveCanvas(*fr
 
 void GrabImage(int h, int x, int y, int frame) {
     gxCanvas* f = frameOf(h, frame);
+    gxCanvas* buffer = graphicsModule().buffer;
     f->setViewport(0, 0, f->width(), f->height());
     int ox, oy, hx, hy;
-    m().buffer->getOrigin(&ox, &oy);
+    buffer->getOrigin(&ox, &oy);
     f->getHandle(&hx, &hy);
     // Copy from the buffer with the frame's own origin and handle out of the way.
     int fox, foy;
     f->getOrigin(&fox, &foy);
     f->setOrigin(0, 0);
     int bhx, bhy;
-    m().buffer->getHandle(&bhx, &bhy);
-    m().buffer->setHandle(0, 0);
-    f->blit(0, 0, m().buffer, x + ox - hx, y + oy - hy, f->width(), f->height(), true);
-    m().buffer->setHandle(bhx, bhy);
+    buffer->getHandle(&bhx, &bhy);
+    buffer->setHandle(0, 0);
+    f->blit(0, 0, buffer, x + ox - hx, y + oy - hy, f->width(), f->height(), true);
+    buffer->setHandle(bhx, bhy);
     f->setOrigin(fox, foy);
 }
 
@@ -160,7 +165,7 @@ int ImageBuffer(int h, int frame) { return static_cast<int>(Arena::addr(frameOf(
 
 void draw(int h, int x, int y, int frame, bool solid) {
     gxCanvas* f = frameOf(h, frame);
-    m().buffer->blit(x, y, f, 0, 0, f->width(), f->height(), solid);
+    graphicsModule().buffer->blit(x, y, f, 0, 0, f->width(), f->height(), solid);
 }
 void DrawImage(int h, int x, int y, int frame) { draw(h, x, y, frame, false); }
 void DrawBlock(int h, int x, int y, int frame) { draw(h, x, y, frame, true); }
@@ -168,7 +173,7 @@ void DrawBlock(int h, int x, int y, int frame) { draw(h, x, y, frame, true); }
 void drawRect(int h, int x, int y, int rx, int ry, int rw, int rhh, int frame, bool solid) {
     gxCanvas* f = frameOf(h, frame);
     // The rectangle is placed as the whole frame would be: the frame's handle applies.
-    m().buffer->blit(x, y, f, rx, ry, rw, rhh, solid);
+    graphicsModule().buffer->blit(x, y, f, rx, ry, rw, rhh, solid);
 }
 void DrawImageRect(int h, int x, int y, int rx, int ry, int rw, int rh, int frame) {
     drawRect(h, x, y, rx, ry, rw, rh, frame, false);
@@ -184,7 +189,7 @@ int positiveMod(int a, int b) {
 
 void tile(int h, int x, int y, int frame, bool solid) {
     gxCanvas* f = frameOf(h, frame);
-    gxCanvas* b = m().buffer;
+    gxCanvas* b = graphicsModule().buffer;
     int w = f->width(), hh = f->height(), hx, hy, ox, oy, vx, vy, vw, vh;
     f->getHandle(&hx, &hy);
     b->getOrigin(&ox, &oy);
@@ -210,8 +215,8 @@ void MidHandle(int h) {
     for (gxCanvas* c : imageFromHandle(h)->frames) c->setHandle(c->width() / 2, c->height() / 2);
 }
 
-void AutoMidHandle(int enable) { m().autoMidHandle = enable != 0; }
-void TFormFilter(int enable) { m().filter = enable != 0; }
+void AutoMidHandle(int enable) { graphicsModule().autoMidHandle = enable != 0; }
+void TFormFilter(int enable) { graphicsModule().filter = enable != 0; }
 
 int ImageWidth(int h) { return frameOf(h, 0)->width(); }
 int ImageHeight(int h) { return frameOf(h, 0)->height(); }
@@ -252,7 +257,7 @@ gxCanvas* transformCanvas(gxCanvas* frame, float a, float b, float c, float d) {
     };
     int left = static_cast<int>(std::floor(snap(minX))), top = static_cast<int>(std::floor(snap(minY)));
     int right = static_cast<int>(std::ceil(snap(maxX))), bottom = static_cast<int>(std::ceil(snap(maxY)));
-    gxCanvas* out = m().graphics->createCanvas(std::max(right - left, 1), std::max(bottom - top, 1), 0);
+    gxCanvas* out = graphicsModule().graphics->createCanvas(std::max(right - left, 1), std::max(bottom - top, 1), 0);
     if (!out) return nullptr;
     out->setHandle(-left, -top);
     out->setMask(frame->getMask());
@@ -266,7 +271,7 @@ gxCanvas* transformCanvas(gxCanvas* frame, float a, float b, float c, float d) {
             float px = static_cast<float>(left + i) + 0.5f, py = static_cast<float>(top + j) + 0.5f;
             float sx = ia * px + ic * py + static_cast<float>(hx), sy = ib * px + id * py + static_cast<float>(hy);
             uint32_t argb;
-            if (m().filter) {
+            if (graphicsModule().filter) {
                 float fx0 = sx - 0.5f, fy0 = sy - 0.5f;
                 float x0f = std::floor(fx0), y0f = std::floor(fy0);
                 float fx = fx0 - x0f, fy = fy0 - y0f;
@@ -300,7 +305,7 @@ void TFormImage(int h, float a, float b, float c, float d) {
         frame->setViewport(0, 0, frame->width(), frame->height());
         gxCanvas* out = transformCanvas(frame, a, b, c, d);
         if (!out) continue;
-        m().graphics->freeCanvas(frame);
+        graphicsModule().graphics->freeCanvas(frame);
         frame = out;
     }
 }
@@ -346,12 +351,13 @@ int ImageRectCollide(int h, int x, int y, int frame, int rx, int ry, int rw, int
 }  // namespace
 
 void freeAllImages() {
-    std::vector<gxImage*> live(images().live().begin(), images().live().end());
+    HandleSet<gxImage>& images = imageState().images;
+    std::vector<gxImage*> live(images.live().begin(), images.live().end());
     for (gxImage* img : live) {
-        if (m().graphics) {
+        if (graphicsModule().graphics) {
             destroyImage(img);
         } else {
-            images().remove(img);
+            images.remove(img);
             Arena::get().destroy(img);
         }
     }

@@ -22,9 +22,15 @@ struct InputModule {
     int mouseX = 0, mouseY = 0, mouseZ = 0;  // as the speed commands last saw them
 };
 
-InputModule m;
+InputModule& inputModule() {
+    static InputModule module;
+    return module;
+}
 
 gxRuntime& rt() { return *gxRuntime::current(); }
+
+// Milliseconds between looks at a device while waiting for a press.
+constexpr int kIdleWait = 20;
 
 // Waits for the next queued press of a device; ends quietly when the program
 // must end. With `translate` the press must give a character.
@@ -33,49 +39,50 @@ int waitFor(gxInputDevice* device, bool translate) {
         if (!rt().poll()) endQuietly();
         if (int key = device->getKey()) {
             if (!translate) return key;
-            if (int c = m.input->toAscii(key)) return c;
+            if (int c = inputModule().input->toAscii(key)) return c;
         }
-        if (!rt().delay(20)) endQuietly();
+        if (!rt().delay(kIdleWait)) endQuietly();
     }
 }
 
-int KeyDown(int key) { return m.keyboard->keyDown(key) ? 1 : 0; }
-int KeyHit(int key) { return m.keyboard->keyHit(key); }
+int KeyDown(int key) { return inputModule().keyboard->keyDown(key) ? 1 : 0; }
+int KeyHit(int key) { return inputModule().keyboard->keyHit(key); }
 int GetKey() {
-    int key = m.keyboard->getKey();
-    return key ? m.input->toAscii(key) : 0;
+    int key = inputModule().keyboard->getKey();
+    return key ? inputModule().input->toAscii(key) : 0;
 }
-int WaitKey() { return waitFor(m.keyboard, true); }
-void FlushKeys() { m.keyboard->flush(); }
+int WaitKey() { return waitFor(inputModule().keyboard, true); }
+void FlushKeys() { inputModule().keyboard->flush(); }
 
 // Mouse buttons are 1 to 3; the device's other slots are never pressed.
-bool buttonOk(int button) { return button >= 1 && button <= 3; }
-int MouseDown(int button) { return buttonOk(button) && m.mouse->keyDown(button) ? 1 : 0; }
-int MouseHit(int button) { return buttonOk(button) ? m.mouse->keyHit(button) : 0; }
-int GetMouse() { return m.mouse->getKey(); }
-int WaitMouse() { return waitFor(m.mouse, false); }
-int MouseX() { return static_cast<int>(m.mouse->getAxis(0)); }
-int MouseY() { return static_cast<int>(m.mouse->getAxis(1)); }
-int MouseZ() { return static_cast<int>(m.mouse->getAxis(2) / 120.0f); }
+bool buttonOk(int button) { return button >= gxInput::MouseLeft && button <= gxInput::MouseMiddle; }
+int MouseDown(int button) { return buttonOk(button) && inputModule().mouse->keyDown(button) ? 1 : 0; }
+int MouseHit(int button) { return buttonOk(button) ? inputModule().mouse->keyHit(button) : 0; }
+int GetMouse() { return inputModule().mouse->getKey(); }
+int WaitMouse() { return waitFor(inputModule().mouse, false); }
+int MouseX() { return static_cast<int>(inputModule().mouse->getAxis(gxInput::MouseAxisX)); }
+int MouseY() { return static_cast<int>(inputModule().mouse->getAxis(gxInput::MouseAxisY)); }
+int MouseZ() { return static_cast<int>(inputModule().mouse->getAxis(gxInput::MouseAxisWheel) / gxInput::kWheelNotch); }
 int speed(int now, int& last) {
     int d = now - last;
     last = now;
     return d;
 }
-int MouseXSpeed() { return speed(MouseX(), m.mouseX); }
-int MouseYSpeed() { return speed(MouseY(), m.mouseY); }
-int MouseZSpeed() { return speed(MouseZ(), m.mouseZ); }
-void FlushMouse() { m.mouse->flush(); }
+int MouseXSpeed() { return speed(MouseX(), inputModule().mouseX); }
+int MouseYSpeed() { return speed(MouseY(), inputModule().mouseY); }
+int MouseZSpeed() { return speed(MouseZ(), inputModule().mouseZ); }
+void FlushMouse() { inputModule().mouse->flush(); }
 void MoveMouse(int x, int y) {
-    m.mouseX = x;
-    m.mouseY = y;
-    m.input->setMousePosition(x, y);
+    inputModule().mouseX = x;
+    inputModule().mouseY = y;
+    inputModule().input->setMousePosition(x, y);
 }
 
 gxJoystick* joy(int port) {
-    return port >= 0 && port < static_cast<int>(m.joysticks.size()) ? m.joysticks[static_cast<size_t>(port)] : nullptr;
+    std::vector<gxJoystick*>& joysticks = inputModule().joysticks;
+    return port >= 0 && port < static_cast<int>(joysticks.size()) ? joysticks[static_cast<size_t>(port)] : nullptr;
 }
-bool joyButtonOk(int button) { return button >= 1 && button <= 31; }
+bool joyButtonOk(int button) { return button >= 1 && button <= gxJoystick::kButtons; }
 
 int JoyType(int port) { return joy(port) ? joy(port)->type() : 0; }
 int JoyDown(int button, int port) { return joy(port) && joyButtonOk(button) && joy(port)->keyDown(button) ? 1 : 0; }
@@ -84,27 +91,27 @@ int GetJoy(int port) { return joy(port) ? joy(port)->getKey() : 0; }
 int WaitJoy(int port) { return joy(port) ? waitFor(joy(port), false) : 0; }
 
 float axis(int port, int index) { return joy(port) ? joy(port)->getAxis(index) : 0.0f; }
-float JoyX(int port) { return axis(port, 0); }
-float JoyY(int port) { return axis(port, 1); }
-float JoyZ(int port) { return axis(port, 2); }
-float JoyU(int port) { return axis(port, 3); }
-float JoyV(int port) { return axis(port, 4); }
-float JoyPitch(int port) { return axis(port, 5) * 180.0f; }
-float JoyYaw(int port) { return axis(port, 6) * 180.0f; }
-float JoyRoll(int port) { return axis(port, 7) * 180.0f; }
-int JoyHat(int port) { return joy(port) ? static_cast<int>(axis(port, 8)) : 0; }
+float JoyX(int port) { return axis(port, gxJoystick::AxisX); }
+float JoyY(int port) { return axis(port, gxJoystick::AxisY); }
+float JoyZ(int port) { return axis(port, gxJoystick::AxisZ); }
+float JoyU(int port) { return axis(port, gxJoystick::AxisU); }
+float JoyV(int port) { return axis(port, gxJoystick::AxisV); }
+float JoyPitch(int port) { return axis(port, gxJoystick::AxisPitch) * 180.0f; }
+float JoyYaw(int port) { return axis(port, gxJoystick::AxisYaw) * 180.0f; }
+float JoyRoll(int port) { return axis(port, gxJoystick::AxisRoll) * 180.0f; }
+int JoyHat(int port) { return joy(port) ? static_cast<int>(axis(port, gxJoystick::AxisHat)) : 0; }
 
 int direction(int port, int index) {
     float v = axis(port, index);
     return v < -0.33333334f ? -1 : v > 0.33333334f ? 1 : 0;
 }
-int JoyXDir(int port) { return direction(port, 0); }
-int JoyYDir(int port) { return direction(port, 1); }
-int JoyZDir(int port) { return direction(port, 2); }
-int JoyUDir(int port) { return direction(port, 3); }
-int JoyVDir(int port) { return direction(port, 4); }
+int JoyXDir(int port) { return direction(port, gxJoystick::AxisX); }
+int JoyYDir(int port) { return direction(port, gxJoystick::AxisY); }
+int JoyZDir(int port) { return direction(port, gxJoystick::AxisZ); }
+int JoyUDir(int port) { return direction(port, gxJoystick::AxisU); }
+int JoyVDir(int port) { return direction(port, gxJoystick::AxisV); }
 void FlushJoy() {
-    for (gxJoystick* j : m.joysticks) j->flush();
+    for (gxJoystick* j : inputModule().joysticks) j->flush();
 }
 
 void EnableDirectInput(int enable) { rt().enableDirectInput(enable != 0); }
@@ -157,6 +164,7 @@ void input_link() {
 }
 
 bool input_create() {
+    InputModule& m = inputModule();
     m = InputModule{};
     gxRuntime* runtime = gxRuntime::current();
     if (!runtime) return false;
@@ -174,6 +182,7 @@ bool input_create() {
 }
 
 void input_destroy() {
+    InputModule& m = inputModule();
     m.joysticks.clear();
     if (m.input && gxRuntime::current()) gxRuntime::current()->closeInput(m.input);
     m = InputModule{};

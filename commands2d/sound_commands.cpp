@@ -13,30 +13,43 @@ namespace vantor {
 
 namespace {
 
-gxAudio* g_audio = nullptr;
+struct AudioModule {
+    gxAudio* audio = nullptr;  // null when nothing can be heard
+};
+
+AudioModule& audioModule() {
+    static AudioModule module;
+    return module;
+}
 
 // Null for 0 and without audio; ends the program for a handle that is not a
 // loaded sound.
 gxSound* soundOf(int handle) {
-    if (!handle || !g_audio) return nullptr;
+    if (!handle || !audioModule().audio) return nullptr;
     gxSound* s = reinterpret_cast<gxSound*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-    if (!g_audio->verifySound(s)) raiseError("Sound does not exist");
+    if (!audioModule().audio->verifySound(s)) raiseError("Sound does not exist");
     return s;
 }
 
 gxChannel* channelOf(int handle) {
-    if (!handle || !g_audio) return nullptr;
+    if (!handle || !audioModule().audio) return nullptr;
     gxChannel* c = reinterpret_cast<gxChannel*>(static_cast<uintptr_t>(static_cast<uint32_t>(handle)));
-    return g_audio->verifyChannel(c) ? c : nullptr;
+    return audioModule().audio->verifyChannel(c) ? c : nullptr;
 }
 
 int handleOf(const void* p) { return p ? static_cast<int>(Arena::addr(p)) : 0; }
 
-int LoadSound(const std::string& file) { return g_audio ? handleOf(g_audio->loadSound(file, false)) : 0; }
-int Load3DSound(const std::string& file) { return g_audio ? handleOf(g_audio->loadSound(file, true)) : 0; }
+int LoadSound(const std::string& file) {
+    gxAudio* audio = audioModule().audio;
+    return audio ? handleOf(audio->loadSound(file, false)) : 0;
+}
+int Load3DSound(const std::string& file) {
+    gxAudio* audio = audioModule().audio;
+    return audio ? handleOf(audio->loadSound(file, true)) : 0;
+}
 
 void FreeSound(int sound) {
-    if (gxSound* s = soundOf(sound)) g_audio->freeSound(s);
+    if (gxSound* s = soundOf(sound)) audioModule().audio->freeSound(s);
 }
 void LoopSound(int sound) {
     if (gxSound* s = soundOf(sound)) s->setLoop(true);
@@ -55,8 +68,14 @@ int PlaySound(int sound) {
     return s ? handleOf(s->play()) : 0;
 }
 
-int PlayMusic(const std::string& file) { return g_audio ? handleOf(g_audio->playMusic(file, 0)) : 0; }
-int PlayCDTrack(int track, int mode) { return g_audio ? handleOf(g_audio->playCDTrack(track, mode)) : 0; }
+int PlayMusic(const std::string& file) {
+    gxAudio* audio = audioModule().audio;
+    return audio ? handleOf(audio->playMusic(file, 0)) : 0;
+}
+int PlayCDTrack(int track, int mode) {
+    gxAudio* audio = audioModule().audio;
+    return audio ? handleOf(audio->playCDTrack(track, mode)) : 0;
+}
 
 void StopChannel(int channel) {
     if (gxChannel* c = channelOf(channel)) c->stop();
@@ -105,13 +124,14 @@ void audio_link() {
 
 bool audio_create() {
     gxRuntime* rt = gxRuntime::current();
-    g_audio = rt ? rt->openAudio() : nullptr;
+    audioModule().audio = rt ? rt->openAudio() : nullptr;
     return true;
 }
 
 void audio_destroy() {
-    if (gxRuntime* rt = gxRuntime::current()) rt->closeAudio(g_audio);
-    g_audio = nullptr;
+    AudioModule& m = audioModule();
+    if (gxRuntime* rt = gxRuntime::current()) rt->closeAudio(m.audio);
+    m.audio = nullptr;
 }
 
 }  // namespace vantor

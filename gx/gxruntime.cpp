@@ -1,22 +1,13 @@
-// The runtime window and event pump on SDL2. Suspend, resume and end requests
-// are SDL user events, so any thread may post them; the program's thread acts on
-// them at its next pump.
+// The runtime window and event pump on SDL2, with suspend and resume, the
+// displays it opens, the timers and the debugger's reports. Suspend, resume and
+// end requests are SDL user events, so any thread may post them; the program's
+// thread acts on them at its next pump. ExecFile and SystemProperty are in
+// system.cpp, the input events in input.cpp and CallDLL in calldll.cpp.
 #include "gx/gxruntime.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <dlfcn.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/utsname.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <thread>
 #include <vector>
 
 #include "gx/audio.h"
@@ -25,10 +16,8 @@
 #include "gx/gxtimer.h"
 #include "gx/input.h"
 #include "gx/messagebox.h"
-#include "core/path.h"
 #include "core/debugger.h"
-
-extern char** environ;
+#include "gx/sdl_window.h"
 
 namespace vantor {
 
@@ -54,63 +43,6 @@ void postRequest(Request r) {
     SDL_Event e{};
     e.type = requestEventBase() + r;
     SDL_PushEvent(&e);
-}
-
-std::string withSlash(std::string s) {
-    if (s.empty() || s.back() != '/') s += '/';
-    return s;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-void makeDirs(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
-    }
-}
-
-// Splits ExecFile parameters at blanks; double quotes group blanks into one.
-std::vector<std::string> splitParameters(const std::string& s) {
-    std::vector<std::string> out;
-    std::string cur;
-    bool quoted = false, any = false;
-    for (char c : s) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (c == ' ' && !quoted) {
-            if (any) out.push_back(cur);
-            cur.clear();
-            any = false;
-        } else {
-            cur += c;
-            any = true;
-        }
-    }
-    if (any) out.push_back(cur);
-    return out;
-}
-
-bool isExecutableFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// Starts a process without a shell and reaps it in the background.
-bool spawn(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    std::thread([pid] {
-        int status;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
 }
 
 }  // namespace
@@ -141,7 +73,7 @@ void gxRuntime::closeRuntime(gxRuntime* runtime) {
 }
 
 gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* debugger)
-    : instance_(instance), debugger_(debugger), commandLine_(commandLine) {
+    : instance_(instance), sdl_(new Sdl(*this)), debugger_(debugger), commandLine_(commandLine) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // 2D displays present through a plain CPU framebuffer; a GL renderer behind
     // the window surface would only add start-up time.
@@ -149,8 +81,8 @@ gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* d
     // Without a reachable display the runtime still runs, with events but no window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         // OpenGL-capable, so a 3D display can render on it later.
-        window_ = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        if (!window_) window_ = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (!sdl_->window) sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     } else {
         SDL_InitSubSystem(SDL_INIT_EVENTS);
     }
@@ -160,51 +92,50 @@ gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* d
 }
 
 gxRuntime::~gxRuntime() {
-    for (auto& [name, lib] : libraries_) dlclose(lib.handle);
-    libraries_.clear();
+    closeLibraries();
     std::vector<gxTimer*> timers(timers_.live().begin(), timers_.live().end());
     for (gxTimer* t : timers) freeTimer(t);
     closeFileSystem(fileSystem_);
     closeAudio(audio_);
     closeGraphics(graphics_);
     closeInput(input_);
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    if (sdl_->window) SDL_DestroyWindow(sdl_->window);
+    delete sdl_;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
-void gxRuntime::handleEvent(const SDL_Event& e) {
+void gxRuntime::Sdl::handleEvent(const SDL_Event& e) {
     uint32_t base = requestEventBase();
     if (e.type == base + kSuspend) {
-        suspend();
+        rt.suspend();
         return;
     }
     if (e.type == base + kResume) {
-        resume();
+        rt.resume();
         return;
     }
     if (e.type == base + kEnd) {
-        debugger_ = nullptr;
-        running_ = false;
+        rt.debugger_ = nullptr;
+        rt.running_ = false;
         return;
     }
-    if (busy_) return;
-    if (input_ && !suspended_) handleInputEvent(e);
+    if (rt.busy_) return;
+    if (rt.input_ && !rt.suspended_) handleInputEvent(e);
     switch (e.type) {
-        case SDL_QUIT: requestClose(); break;
+        case SDL_QUIT: rt.requestClose(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+                case SDL_WINDOWEVENT_CLOSE: rt.requestClose(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (autoSuspend_) suspend();
+                    if (rt.autoSuspend_) rt.suspend();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (autoSuspend_) resume();
+                    if (rt.autoSuspend_) rt.resume();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (graphics_ && displayMode_ != 3) graphics_->refresh(true);
+                    if (rt.graphics_ && rt.displayMode_ != FullScreen) rt.graphics_->refresh(true);
                     break;
                 default: break;
             }
@@ -225,7 +156,7 @@ bool gxRuntime::poll() {
     while (true) {
         bool got = (suspended_ && running_) ? SDL_WaitEvent(&e) != 0 : SDL_PollEvent(&e) != 0;
         if (!got) break;
-        handleEvent(e);
+        sdl_->handleEvent(e);
     }
     refreshIfDue();
     return running_;
@@ -233,7 +164,7 @@ bool gxRuntime::poll() {
 
 // A window shows drawing into its front buffer within about 100 ms, Flip or not.
 void gxRuntime::refreshIfDue() {
-    if (!graphics_ || displayMode_ == 3) return;
+    if (!graphics_ || displayMode_ == FullScreen) return;
     int32_t now = systemMillisecs();
     if (now - lastRefresh_ >= 100) {
         lastRefresh_ = now;
@@ -246,11 +177,11 @@ bool gxRuntime::delay(int milliseconds) {
     SDL_Event e;
     while (true) {
         if (suspended_ && running_) {
-            if (SDL_WaitEvent(&e)) handleEvent(e);
+            if (SDL_WaitEvent(&e)) sdl_->handleEvent(e);
             continue;
         }
         if (SDL_PollEvent(&e)) {
-            handleEvent(e);
+            sdl_->handleEvent(e);
             continue;
         }
         if (!running_) return false;
@@ -258,14 +189,14 @@ bool gxRuntime::delay(int milliseconds) {
         int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(milliseconds) -
                                                  static_cast<uint32_t>(systemMillisecs()));
         if (remaining < 1) return true;
-        if (SDL_WaitEventTimeout(&e, std::min(remaining, 50))) handleEvent(e);
+        if (SDL_WaitEventTimeout(&e, std::min(remaining, 50))) sdl_->handleEvent(e);
     }
 }
 
 void gxRuntime::suspend() {
     if (suspended_) return;
     busy_ = true;
-    if (input_ && displayMode_ == 3 && directInput_) input_->unacquire();
+    if (input_ && displayMode_ == FullScreen && directInput_) input_->unacquire();
     resetInput();
     suspended_ = true;
     busy_ = false;
@@ -275,7 +206,7 @@ void gxRuntime::suspend() {
 void gxRuntime::resume() {
     if (!suspended_) return;
     busy_ = true;
-    if (input_ && displayMode_ == 3 && directInput_ && !input_->acquire()) directInput_ = false;
+    if (input_ && displayMode_ == FullScreen && directInput_ && !input_->acquire()) directInput_ = false;
     resetInput();
     suspended_ = false;
     busy_ = false;
@@ -285,7 +216,7 @@ void gxRuntime::resume() {
 void gxRuntime::setTitle(const std::string& title, const std::string& closePrompt) {
     title_ = title;
     closePrompt_ = closePrompt;
-    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+    if (sdl_->window) SDL_SetWindowTitle(sdl_->window, title.c_str());
 }
 
 void gxRuntime::setPointerVisible(bool visible) {
@@ -295,95 +226,6 @@ void gxRuntime::setPointerVisible(bool visible) {
 }
 
 bool gxRuntime::graphicsLost() const { return false; }
-
-// ExecFile: a quoted or blank-ended file name, then parameters. Programs are
-// started directly and documents opened with the desktop's opener; the text never
-// passes through a shell, so blanks and shell characters stay literal.
-bool gxRuntime::execute(const std::string& command) {
-    size_t i = command.find_first_not_of(' ');
-    std::string cmd = i == std::string::npos ? std::string() : command.substr(i);
-    std::string file, params;
-    if (!cmd.empty() && cmd[0] == '"') {
-        size_t close = cmd.find('"', 1);
-        if (close == std::string::npos) {
-            file = cmd.substr(1);
-        } else {
-            file = cmd.substr(1, close - 1);
-            params = cmd.substr(close + 1);
-        }
-    } else {
-        size_t blank = cmd.find(' ');
-        file = cmd.substr(0, blank);
-        if (blank != std::string::npos) params = cmd.substr(blank + 1);
-    }
-    size_t a = params.find_first_not_of(' ');
-    params = a == std::string::npos ? std::string() : params.substr(a, params.find_last_not_of(' ') - a + 1);
-    if (file.empty()) return false;
-
-    if (file.find("://") != std::string::npos) return spawn({"xdg-open", file});
-    std::string path = translatePath(file);
-    struct stat st;
-    bool present = stat(path.c_str(), &st) == 0;
-    if (!present && path.find('/') == std::string::npos) {
-        // A bare name that is not here: a program on the search path.
-        std::vector<std::string> argv{path};
-        for (std::string& p : splitParameters(params)) argv.push_back(std::move(p));
-        return spawn(argv);
-    }
-    if (!present) return false;
-    if (isExecutableFile(path)) {
-        std::vector<std::string> argv{path.find('/') == std::string::npos ? "./" + path : path};
-        for (std::string& p : splitParameters(params)) argv.push_back(std::move(p));
-        return spawn(argv);
-    }
-    return spawn({"xdg-open", path});
-}
-
-std::string gxRuntime::systemProperty(const std::string& name) {
-    std::string n = lower(name);
-    if (n == "cpu") return "Intel";
-    if (n == "os") {
-        utsname u;
-        if (uname(&u) != 0) return "";
-        return std::string(u.sysname) + " " + u.release;
-    }
-    if (n == "appdir") {
-        char buf[4096];
-        ssize_t len = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (len <= 0) return "";
-        std::string exe(buf, static_cast<size_t>(len));
-        return exe.substr(0, exe.rfind('/') + 1);
-    }
-    if (n == "apphwnd") {
-        if (!window_) return "";
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
-            return std::to_string(static_cast<unsigned long>(info.info.x11.window));
-        return std::to_string(SDL_GetWindowID(window_));
-    }
-    if (n == "apphinstance") return std::to_string(reinterpret_cast<uintptr_t>(instance_));
-    if (n == "windowsdir") return "/usr/share/";
-    if (n == "systemdir") return "/usr/lib/";
-    if (n == "tempdir") {
-        std::string data;
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg && *xdg) {
-            data = xdg;
-        } else {
-            const char* home = std::getenv("HOME");
-            if (!home || !*home) return "";
-            data = std::string(home) + "/.local/share";
-        }
-        std::string temp = withSlash(data) + "vantor/temp/";
-        makeDirs(temp);
-        return temp;
-    }
-    if (n == "directinput7" && input_) return std::to_string(reinterpret_cast<uintptr_t>(input_));
-    if (n == "directdraw7" && graphics_) return std::to_string(reinterpret_cast<uintptr_t>(graphics_));
-    // The 3D device answers its names once it exists.
-    return "";
-}
 
 gxTimer* gxRuntime::createTimer(int hertz) {
     // A rate outside 1..1000 would give a period the system refuses; clamp it.
@@ -435,26 +277,27 @@ gxGraphics* gxRuntime::openGraphics(int width, int height, int depth, int driver
     if (graphics_ || width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
     (void)driver;
     busy_ = true;
-    bool windowed = flags & 1;
-    if (window_) {
+    bool windowed = flags & gxGraphics::Windowed;
+    bool scaled = flags & gxGraphics::Scaled;
+    if (SDL_Window* window = sdl_->window) {
         if (windowed) {
-            SDL_SetWindowFullscreen(window_, 0);
-            SDL_SetWindowResizable(window_, (flags & 2) ? SDL_TRUE : SDL_FALSE);
-            bool shown = SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
+            SDL_SetWindowFullscreen(window, 0);
+            SDL_SetWindowResizable(window, scaled ? SDL_TRUE : SDL_FALSE);
+            bool shown = SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN;
             int cw = width, ch = height;
-            if ((flags & 2) && shown) SDL_GetWindowSize(window_, &cw, &ch);
-            SDL_SetWindowSize(window_, cw, ch);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            if (scaled && shown) SDL_GetWindowSize(window, &cw, &ch);
+            SDL_SetWindowSize(window, cw, ch);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         } else {
-            SDL_SetWindowSize(window_, width, height);
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_SetWindowSize(window, width, height);
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
-        SDL_ShowWindow(window_);
-        SDL_SetWindowTitle(window_, title_.empty() ? " " : title_.c_str());
+        SDL_ShowWindow(window);
+        SDL_SetWindowTitle(window, title_.empty() ? " " : title_.c_str());
     }
-    graphics_ = new gxGraphics(this, window_, width, height, depth, flags);
-    displayMode_ = windowed ? ((flags & 2) ? 1 : 2) : 3;
-    autoSuspend_ = windowed ? (flags & 8) != 0 : true;
+    graphics_ = new gxGraphics(this, sdl_->window, width, height, depth, flags);
+    displayMode_ = windowed ? (scaled ? ScaledWindow : FixedWindow) : FullScreen;
+    autoSuspend_ = windowed ? (flags & gxGraphics::AutoSuspend) != 0 : true;
     if (!windowed && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_DISABLE);
     graphics_->refresh(true);
     resetInput();
@@ -466,14 +309,14 @@ void gxRuntime::closeGraphics(gxGraphics* graphics) {
     if (!graphics || graphics != graphics_) return;
     autoSuspend_ = false;
     busy_ = true;
-    bool fullScreen = displayMode_ == 3;
+    bool fullScreen = displayMode_ == FullScreen;
     delete graphics_;
     graphics_ = nullptr;
-    if (fullScreen && window_) {
-        SDL_SetWindowFullscreen(window_, 0);
+    if (fullScreen && sdl_->window) {
+        SDL_SetWindowFullscreen(sdl_->window, 0);
         SDL_ShowCursor(pointerVisible_ ? SDL_ENABLE : SDL_DISABLE);
     }
-    displayMode_ = 0;
+    displayMode_ = NoDisplay;
     resetInput();
     busy_ = false;
 }
@@ -481,105 +324,21 @@ void gxRuntime::closeGraphics(gxGraphics* graphics) {
 gxInput* gxRuntime::openInput() {
     if (input_) return nullptr;
     input_ = new gxInput(this);
-    if (displayMode_ == 3 && directInput_ && !input_->acquire()) directInput_ = false;
+    if (displayMode_ == FullScreen && directInput_ && !input_->acquire()) directInput_ = false;
     input_->resetAll();
     return input_;
 }
 
 void gxRuntime::closeInput(gxInput* input) {
     if (!input || input != input_) return;
-    if (displayMode_ == 3 && directInput_) input_->unacquire();
-    if (window_ && SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (displayMode_ == FullScreen && directInput_) input_->unacquire();
+    if (sdl_->window && SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_FALSE);
     delete input_;
     input_ = nullptr;
 }
 
 void gxRuntime::resetInput() {
     if (input_) input_->resetAll();
-}
-
-// Window coordinates to display coordinates: a scaled window (and the full
-// screen, which shows the display stretched over the desktop) maps the client
-// area onto the display; the result is clamped to the display.
-void gxRuntime::setMouseFromWindow(int x, int y) {
-    if (!graphics_) return;
-    int dw = graphics_->width(), dh = graphics_->height();
-    if (displayMode_ != 2 && window_) {
-        int cw = 0, ch = 0;
-        SDL_GetWindowSize(window_, &cw, &ch);
-        if (cw > 0 && ch > 0) {
-            x = static_cast<int>(static_cast<int64_t>(x) * dw / cw);
-            y = static_cast<int>(static_cast<int64_t>(y) * dh / ch);
-        }
-    }
-    gxInputDevice* mouse = input_->mouse();
-    mouse->setAxis(0, static_cast<float>(std::clamp(x, 0, dw - 1)));
-    mouse->setAxis(1, static_cast<float>(std::clamp(y, 0, dh - 1)));
-}
-
-// Keyboard and mouse events feed the devices. A held key's repeats are not
-// presses. In full screen with the flag set the mouse follows relative motion,
-// as a device read directly would.
-void gxRuntime::handleInputEvent(const SDL_Event& e) {
-    gxInputDevice* keyboard = input_->keyboard();
-    gxInputDevice* mouse = input_->mouse();
-    bool direct = displayMode_ == 3 && directInput_;
-    switch (e.type) {
-        case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (int key = gxInput::keyFromScancode(e.key.keysym.scancode)) keyboard->press(key);
-            break;
-        case SDL_KEYUP:
-            if (int key = gxInput::keyFromScancode(e.key.keysym.scancode)) keyboard->release(key);
-            break;
-        case SDL_MOUSEMOTION:
-            if (!graphics_) break;
-            if (direct) {
-                int x = static_cast<int>(mouse->axis(0)) + e.motion.xrel;
-                int y = static_cast<int>(mouse->axis(1)) + e.motion.yrel;
-                mouse->setAxis(0, static_cast<float>(std::clamp(x, 0, graphics_->width() - 1)));
-                mouse->setAxis(1, static_cast<float>(std::clamp(y, 0, graphics_->height() - 1)));
-            } else {
-                setMouseFromWindow(e.motion.x, e.motion.y);
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            int button = e.button.button == SDL_BUTTON_LEFT    ? 1
-                         : e.button.button == SDL_BUTTON_RIGHT ? 2
-                         : e.button.button == SDL_BUTTON_MIDDLE ? 3
-                                                                 : 0;
-            if (!button) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                mouse->press(button);
-                if (window_) SDL_CaptureMouse(SDL_TRUE);
-            } else {
-                mouse->release(button);
-                if (window_ && !mouse->isDown(1) && !mouse->isDown(2) && !mouse->isDown(3))
-                    SDL_CaptureMouse(SDL_FALSE);
-            }
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            mouse->setAxis(2, mouse->axis(2) + static_cast<float>(notches * 120));
-            break;
-        }
-        default: break;
-    }
-}
-
-void gxRuntime::moveMouse(int x, int y) {
-    if (!graphics_ || !window_) return;
-    if (displayMode_ == 3 && directInput_) return;
-    if (displayMode_ != 2) {
-        int cw = 0, ch = 0;
-        SDL_GetWindowSize(window_, &cw, &ch);
-        int dw = graphics_->width(), dh = graphics_->height();
-        x = static_cast<int>(static_cast<int64_t>(x) * cw / dw);
-        y = static_cast<int>(static_cast<int64_t>(y) * ch / dh);
-    }
-    SDL_WarpMouseInWindow(window_, x, y);
 }
 
 gxAudio* gxRuntime::openAudio() {
@@ -604,29 +363,6 @@ void gxRuntime::closeFileSystem(gxFileSystem* fs) {
     if (!fs || fs != fileSystem_) return;
     delete fileSystem_;
     fileSystem_ = nullptr;
-}
-
-// A library named with a folder, or present in the current folder, is opened
-// from there; a bare name that is not here goes to the system's search.
-int gxRuntime::callDll(const std::string& library, const std::string& function, void* in, int inSize, void* out,
-                       int outSize) {
-    auto lib = libraries_.find(library);
-    if (lib == libraries_.end()) {
-        std::string path = translatePath(library);
-        struct stat st;
-        if (path.find('/') == std::string::npos && stat(path.c_str(), &st) == 0) path = "./" + path;
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return 0;
-        lib = libraries_.emplace(library, Library{handle, {}}).first;
-    }
-    auto fn = lib->second.functions.find(function);
-    if (fn == lib->second.functions.end()) {
-        void* address = dlsym(lib->second.handle, function.c_str());
-        if (!address) return 0;
-        fn = lib->second.functions.emplace(function, address).first;
-    }
-    using Entry = int (*)(void*, int, void*, int);
-    return reinterpret_cast<Entry>(fn->second)(in, inSize, out, outSize);
 }
 
 void gxRuntime::debugLog(const char* text) {

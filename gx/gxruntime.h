@@ -11,9 +11,6 @@
 
 #include "core/handles.h"
 
-struct SDL_Window;
-union SDL_Event;
-
 namespace vantor {
 
 class Debugger;
@@ -47,6 +44,7 @@ public:
     const std::string& title() const { return title_; }
     void setPointerVisible(bool visible);
     const std::string& commandLine() const { return commandLine_; }
+    // ExecFile and SystemProperty (system.cpp).
     bool execute(const std::string& command);
     std::string systemProperty(const std::string& name);
     bool graphicsLost() const;
@@ -64,12 +62,14 @@ public:
     bool graphicsDriver3D(int index);
     const std::vector<gxDisplayMode>& graphicsModes(int driver);
     bool windowed3D() const { return true; }
-    // Opens a display (flags: 1 windowed, 2 scaled, 4 3D, 8 auto-suspend); null
-    // when one is open or it cannot be made.
+    // Opens a display (flags: gxGraphics::Flags); null when one is open or it
+    // cannot be made.
     gxGraphics* openGraphics(int width, int height, int depth, int driver, int flags);
     void closeGraphics(gxGraphics* graphics);
     gxGraphics* graphics() const { return graphics_; }
-    // 0 none, 1 scaled window, 2 fixed window, 3 full screen.
+    // What the open display shows on: a scaled window shows the display
+    // stretched over its client area, a fixed window at its own size.
+    enum DisplayMode { NoDisplay = 0, ScaledWindow = 1, FixedWindow = 2, FullScreen = 3 };
     int displayMode() const { return displayMode_; }
 
     // The audio object; null when it is open already or no output device
@@ -89,12 +89,12 @@ public:
     // the system pointer where it is.
     void enableDirectInput(bool enable) { directInput_ = enable; }
     bool directInputEnabled() const { return directInput_; }
-    // Moves the system pointer to display coordinates.
+    // Moves the system pointer to display coordinates (input.cpp).
     void moveMouse(int x, int y);
 
     // Calls `function` of the native shared library `library` with the four
     // values of CallDLL; 0 when either cannot be found. Libraries stay loaded
-    // until the runtime closes.
+    // until the runtime closes (calldll.cpp).
     int callDll(const std::string& library, const std::string& function, void* in, int inSize, void* out,
                 int outSize);
 
@@ -110,23 +110,25 @@ public:
     bool running() const { return running_; }
     // Suspend while the window is inactive (set by the display modes).
     void setAutoSuspend(bool on) { autoSuspend_ = on; }
-    SDL_Window* window() const { return window_; }
+
+    // The window and the event handlers, which need SDL types: gx/sdl_window.h.
+    struct Sdl;
+    Sdl& sdl() const { return *sdl_; }
 
 private:
     // Presents the front buffer when it changed and the refresh period passed.
     void refreshIfDue();
     gxRuntime(void* instance, const std::string& commandLine, Debugger* debugger);
     ~gxRuntime();
-    void handleEvent(const SDL_Event& e);
     void suspend();
     void resume();
     void requestClose();
-    void handleInputEvent(const SDL_Event& e);
     void setMouseFromWindow(int x, int y);
     void resetInput();
+    void closeLibraries();
 
     void* instance_;
-    SDL_Window* window_ = nullptr;
+    Sdl* sdl_;
     Debugger* debugger_;
     std::string commandLine_;
     std::string title_, closePrompt_;
@@ -141,7 +143,7 @@ private:
     gxAudio* audio_ = nullptr;
     gxInput* input_ = nullptr;
     bool directInput_ = false;
-    int displayMode_ = 0;
+    int displayMode_ = NoDisplay;
     int32_t lastRefresh_ = 0;
     std::vector<gxDisplayMode> modes_;
     struct Library {

@@ -1,13 +1,17 @@
-// The input devices: state changes, lazy updates, the SDL scan code table, the
+// The input devices: state changes, lazy updates, the runtime's keyboard and
+// mouse events translated to the devices, the SDL scan code table, the
 // character translation of key numbers and the joysticks read through SDL.
 // Key numbers are PC set-1 scan codes, plus 128 for the extended keys.
 #include "gx/input.h"
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "gx/graphics.h"
 #include "gx/gxruntime.h"
+#include "gx/sdl_window.h"
 
 namespace vantor {
 
@@ -79,10 +83,17 @@ void gxInputDevice::update() {
     if (runtime_) runtime_->poll();
 }
 
-gxJoystick::gxJoystick(gxRuntime* runtime, SDL_Joystick* joystick, int type)
-    : gxInputDevice(runtime), joystick_(joystick), type_(type) {}
+struct gxJoystick::Device {
+    SDL_Joystick* joystick;
+};
 
-gxJoystick::~gxJoystick() { SDL_JoystickClose(joystick_); }
+gxJoystick::gxJoystick(gxRuntime* runtime, Device* device, int type)
+    : gxInputDevice(runtime), device_(device), type_(type) {}
+
+gxJoystick::~gxJoystick() {
+    SDL_JoystickClose(device_->joystick);
+    delete device_;
+}
 
 // Axes come in the order x, y, z, rx, ry, rz, slider 0, slider 1; the device's
 // axes are x, y, z, u (slider 0), v (slider 1), pitch (rx), yaw (ry), roll (rz).
@@ -92,32 +103,33 @@ void gxJoystick::update() {
     if (read_ && now - lastRead_ < 3) return;
     read_ = true;
     lastRead_ = now;
+    SDL_Joystick* joystick = device_->joystick;
     SDL_JoystickUpdate();
-    if (!SDL_JoystickGetAttached(joystick_)) {
+    if (!SDL_JoystickGetAttached(joystick)) {
         acquired = false;
         if (runtime_) runtime_->poll();
         SDL_JoystickUpdate();
-        if (!SDL_JoystickGetAttached(joystick_)) return;  // the previous state stays
+        if (!SDL_JoystickGetAttached(joystick)) return;  // the previous state stays
     }
     acquired = true;
     static const int source[8] = {0, 1, 2, 6, 7, 3, 4, 5};
-    int axes = SDL_JoystickNumAxes(joystick_);
+    int axes = SDL_JoystickNumAxes(joystick);
     for (int i = 0; i < 8; ++i) {
         float v = -1.0f;
         if (source[i] < axes) {
-            int raw = SDL_JoystickGetAxis(joystick_, source[i]) + 32768;
+            int raw = SDL_JoystickGetAxis(joystick, source[i]) + 32768;
             v = 2.0f * static_cast<float>(raw) / 65535.0f - 1.0f;
         }
         setAxis(i, v);
     }
     float hat = -1.0f;
-    if (SDL_JoystickNumHats(joystick_) > 0) {
+    if (SDL_JoystickNumHats(joystick) > 0) {
         static const int degrees[16] = {-1, 0, 90, 45, 180, -1, 135, 90, 270, 315, -1, 0, 225, 270, 180, -1};
-        hat = static_cast<float>(degrees[SDL_JoystickGetHat(joystick_, 0) & 15]);
+        hat = static_cast<float>(degrees[SDL_JoystickGetHat(joystick, 0) & 15]);
     }
-    setAxis(8, hat);
-    int buttons = SDL_JoystickNumButtons(joystick_);
-    for (int b = 0; b < 31; ++b) setDown(b + 1, b < buttons && SDL_JoystickGetButton(joystick_, b));
+    setAxis(AxisHat, hat);
+    int buttons = SDL_JoystickNumButtons(joystick);
+    for (int b = 0; b < kButtons; ++b) setDown(b + 1, b < buttons && SDL_JoystickGetButton(joystick, b));
 }
 
 gxInput::gxInput(gxRuntime* runtime) : runtime_(runtime), keyboard_(runtime), mouse_(runtime) {
@@ -134,7 +146,7 @@ gxInput::gxInput(gxRuntime* runtime) : runtime_(runtime), keyboard_(runtime), mo
             if (!j) continue;
             SDL_JoystickType t = SDL_JoystickGetType(j);
             int type = t == SDL_JOYSTICK_TYPE_GAMECONTROLLER || SDL_IsGameController(i) ? 1 : 2;
-            joysticks_.push_back(new gxJoystick(runtime, j, type));
+            joysticks_.push_back(new gxJoystick(runtime, new gxJoystick::Device{j}, type));
         }
     }
     resetAll();
@@ -172,6 +184,96 @@ void gxInput::resetAll() {
     mouse_.reset();
     keyboard_.reset();
     for (gxJoystick* j : joysticks_) j->reset();
+}
+
+// ---- the runtime's input events ----
+
+// Window coordinates to display coordinates: a scaled window (and the full
+// screen, which shows the display stretched over the desktop) maps the client
+// area onto the display; the result is clamped to the display.
+void gxRuntime::setMouseFromWindow(int x, int y) {
+    if (!graphics_) return;
+    int dw = graphics_->width(), dh = graphics_->height();
+    if (displayMode_ != FixedWindow && sdl_->window) {
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(sdl_->window, &cw, &ch);
+        if (cw > 0 && ch > 0) {
+            x = static_cast<int>(static_cast<int64_t>(x) * dw / cw);
+            y = static_cast<int>(static_cast<int64_t>(y) * dh / ch);
+        }
+    }
+    gxInputDevice* mouse = input_->mouse();
+    mouse->setAxis(gxInput::MouseAxisX, static_cast<float>(std::clamp(x, 0, dw - 1)));
+    mouse->setAxis(gxInput::MouseAxisY, static_cast<float>(std::clamp(y, 0, dh - 1)));
+}
+
+// Keyboard and mouse events feed the devices. A held key's repeats are not
+// presses. In full screen with the flag set the mouse follows relative motion,
+// as a device read directly would.
+void gxRuntime::Sdl::handleInputEvent(const SDL_Event& e) {
+    gxInputDevice* keyboard = rt.input_->keyboard();
+    gxInputDevice* mouse = rt.input_->mouse();
+    gxGraphics* graphics = rt.graphics_;
+    bool direct = rt.displayMode_ == FullScreen && rt.directInput_;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (int key = gxInput::keyFromScancode(e.key.keysym.scancode)) keyboard->press(key);
+            break;
+        case SDL_KEYUP:
+            if (int key = gxInput::keyFromScancode(e.key.keysym.scancode)) keyboard->release(key);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!graphics) break;
+            if (direct) {
+                int x = static_cast<int>(mouse->axis(gxInput::MouseAxisX)) + e.motion.xrel;
+                int y = static_cast<int>(mouse->axis(gxInput::MouseAxisY)) + e.motion.yrel;
+                mouse->setAxis(gxInput::MouseAxisX, static_cast<float>(std::clamp(x, 0, graphics->width() - 1)));
+                mouse->setAxis(gxInput::MouseAxisY, static_cast<float>(std::clamp(y, 0, graphics->height() - 1)));
+            } else {
+                rt.setMouseFromWindow(e.motion.x, e.motion.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = e.button.button == SDL_BUTTON_LEFT     ? gxInput::MouseLeft
+                         : e.button.button == SDL_BUTTON_RIGHT  ? gxInput::MouseRight
+                         : e.button.button == SDL_BUTTON_MIDDLE ? gxInput::MouseMiddle
+                                                                : 0;
+            if (!button) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                mouse->press(button);
+                if (window) SDL_CaptureMouse(SDL_TRUE);
+            } else {
+                mouse->release(button);
+                if (window && !mouse->isDown(gxInput::MouseLeft) && !mouse->isDown(gxInput::MouseRight) &&
+                    !mouse->isDown(gxInput::MouseMiddle))
+                    SDL_CaptureMouse(SDL_FALSE);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            float wheel = mouse->axis(gxInput::MouseAxisWheel);
+            mouse->setAxis(gxInput::MouseAxisWheel, wheel + static_cast<float>(notches * gxInput::kWheelNotch));
+            break;
+        }
+        default: break;
+    }
+}
+
+void gxRuntime::moveMouse(int x, int y) {
+    SDL_Window* window = sdl_->window;
+    if (!graphics_ || !window) return;
+    if (displayMode_ == FullScreen && directInput_) return;
+    if (displayMode_ != FixedWindow) {
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(window, &cw, &ch);
+        int dw = graphics_->width(), dh = graphics_->height();
+        x = static_cast<int>(static_cast<int64_t>(x) * cw / dw);
+        y = static_cast<int>(static_cast<int64_t>(y) * ch / dh);
+    }
+    SDL_WarpMouseInWindow(window, x, y);
 }
 
 namespace {
@@ -218,25 +320,25 @@ int controlChar(int code, bool shift, int plain) {
 
 int gxInput::toAscii(int key) {
     switch (key) {
-        case 199: return 1;   // Home
-        case 200: return 28;  // Up
-        case 201: return 5;   // Page Up
-        case 203: return 31;  // Left
-        case 205: return 30;  // Right
-        case 207: return 2;   // End
-        case 208: return 29;  // Down
-        case 209: return 6;   // Page Down
-        case 210: return 3;   // Insert
-        case 211: return 4;   // Delete
+        case KeyHome: return CharHome;
+        case KeyUp: return CharUp;
+        case KeyPageUp: return CharPageUp;
+        case KeyLeft: return CharLeft;
+        case KeyRight: return CharRight;
+        case KeyEnd: return CharEnd;
+        case KeyDown: return CharDown;
+        case KeyPageDown: return CharPageDown;
+        case KeyInsert: return CharInsert;
+        case KeyDelete: return CharDelete;
         default: break;
     }
     if (key < 0 || key >= gxInputDevice::kKeys) return 0;
     int code = key & 127;
     const Chars& c = kChars[code];
     if (!c.plain) return 0;
-    bool shift = keyboard_.isDown(42) || keyboard_.isDown(54);
-    bool control = keyboard_.isDown(29) || keyboard_.isDown(157);
-    bool alt = keyboard_.isDown(56) || keyboard_.isDown(184);
+    bool shift = keyboard_.isDown(KeyLeftShift) || keyboard_.isDown(KeyRightShift);
+    bool control = keyboard_.isDown(KeyLeftControl) || keyboard_.isDown(KeyRightControl);
+    bool alt = keyboard_.isDown(KeyLeftAlt) || keyboard_.isDown(KeyRightAlt);
     if (control && alt) return 0;  // no character on a US layout
     if (control) return controlChar(code, shift, static_cast<unsigned char>(c.plain));
     return static_cast<unsigned char>(shift ? c.shifted : c.plain);

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-struct _SDL_Joystick;
-
 namespace vantor {
 
 class gxRuntime;
@@ -54,7 +52,14 @@ private:
 // A joystick or game pad read from SDL at most every 3 ms.
 class gxJoystick : public gxInputDevice {
 public:
-    gxJoystick(gxRuntime* runtime, _SDL_Joystick* joystick, int type);
+    // The axes in device order (each -1..1, the hat in degrees or -1), and the
+    // buttons, numbered from 1.
+    enum Axis { AxisX, AxisY, AxisZ, AxisU, AxisV, AxisPitch, AxisYaw, AxisRoll, AxisHat };
+    static constexpr int kButtons = 31;
+
+    // The SDL joystick behind the device, known to gx/input.cpp only.
+    struct Device;
+    gxJoystick(gxRuntime* runtime, Device* device, int type);
     ~gxJoystick() override;
     int type() const { return type_; }  // 1 game pad, 2 joystick
 
@@ -62,7 +67,7 @@ protected:
     void update() override;
 
 private:
-    _SDL_Joystick* joystick_;
+    Device* device_;
     int type_;
     int32_t lastRead_ = 0;
     bool read_ = false;
@@ -70,6 +75,24 @@ private:
 
 class gxInput {
 public:
+    // Key numbers the runtime itself reads (the modifiers and the editing keys).
+    enum Key {
+        KeyLeftControl = 29, KeyLeftShift = 42, KeyRightShift = 54, KeyLeftAlt = 56,
+        KeyRightControl = 157, KeyRightAlt = 184, KeyHome = 199, KeyUp = 200, KeyPageUp = 201, KeyLeft = 203,
+        KeyRight = 205, KeyEnd = 207, KeyDown = 208, KeyPageDown = 209, KeyInsert = 210, KeyDelete = 211,
+    };
+    // The control characters toAscii gives for keys that print nothing.
+    enum Char {
+        CharHome = 1, CharEnd = 2, CharInsert = 3, CharDelete = 4, CharPageUp = 5, CharPageDown = 6,
+        CharBackspace = 8, CharTab = 9, CharEnter = 13, CharEscape = 27, CharUp = 28, CharDown = 29,
+        CharRight = 30, CharLeft = 31,
+    };
+    // Mouse buttons and axes as the mouse device numbers them; the wheel axis
+    // counts 120 for each notch.
+    enum MouseButton { MouseLeft = 1, MouseRight = 2, MouseMiddle = 3 };
+    enum MouseAxis { MouseAxisX = 0, MouseAxisY = 1, MouseAxisWheel = 2 };
+    static constexpr int kWheelNotch = 120;
+
     // Opens the keyboard, the mouse and every attached joystick.
     explicit gxInput(gxRuntime* runtime);
     ~gxInput();

@@ -56,12 +56,16 @@ void kzBank::resize(int newSize) {
 
 namespace {
 
-HandleSet<kzBank>& banks() {
-    static HandleSet<kzBank> set("kzBank does not exist");
-    return set;
+struct BankModule {
+    HandleSet<kzBank> banks{"kzBank does not exist"};
+};
+
+BankModule& bankModule() {
+    static BankModule module;
+    return module;
 }
 
-kzBank* bankFromHandle(int h) { return banks().fromHandle(static_cast<uint32_t>(h)); }
+kzBank* bankFromHandle(int h) { return bankModule().banks.fromHandle(static_cast<uint32_t>(h)); }
 
 // offset .. offset+count-1 must lie inside the bank (computed in 64 bits so huge
 // values cannot wrap into range).
@@ -69,11 +73,11 @@ void checkRange(const kzBank* b, int offset, int count) {
     if (offset < 0 || count < 0 || static_cast<int64_t>(offset) + count > b->size) raiseError("Offset out of range");
 }
 
-int CreateBank(int size) { return static_cast<int>(banks().toHandle(Arena::get().create<kzBank>(size))); }
+int CreateBank(int size) { return static_cast<int>(bankModule().banks.toHandle(Arena::get().create<kzBank>(size))); }
 
 void FreeBank(int h) {
-    if (kzBank* b = banks().find(static_cast<uint32_t>(h))) {
-        banks().remove(b);
+    if (kzBank* b = bankModule().banks.find(static_cast<uint32_t>(h))) {
+        bankModule().banks.remove(b);
         Arena::get().destroy(b);
     }
 }
@@ -160,9 +164,10 @@ void bank_link() {
 bool bank_create() { return true; }
 
 void bank_destroy() {
-    std::vector<kzBank*> live(banks().live().begin(), banks().live().end());
+    BankModule& m = bankModule();
+    std::vector<kzBank*> live(m.banks.live().begin(), m.banks.live().end());
     for (kzBank* b : live) {
-        banks().remove(b);
+        m.banks.remove(b);
         Arena::get().destroy(b);
     }
 }

@@ -96,16 +96,21 @@ int FileStream::seek(int pos) {
 
 namespace {
 
-gxFileSystem* g_fs = nullptr;
-HandleSet<FileStream>& files() {
-    static HandleSet<FileStream> set("File does not exist");
-    return set;
+struct FileSystemModule {
+    gxFileSystem* fs = nullptr;
+    HandleSet<FileStream> files{"File does not exist"};
+};
+
+FileSystemModule& fileSystemModule() {
+    static FileSystemModule module;
+    return module;
 }
+
 
 int openWith(const std::string& name, const char* mode) {
     FileStream* f = FileStream::open(name, mode);
     if (!f) return 0;
-    return static_cast<int>(files().toHandle(f));
+    return static_cast<int>(fileSystemModule().files.toHandle(f));
 }
 
 int OpenFile(const std::string& name) { return openWith(name, "r+b"); }
@@ -113,37 +118,41 @@ int ReadFile(const std::string& name) { return openWith(name, "rb"); }
 int WriteFile(const std::string& name) { return openWith(name, "wb"); }
 
 void CloseFile(int handle) {
-    FileStream* f = files().fromHandle(static_cast<uint32_t>(handle));
-    files().remove(f);
+    FileStream* f = fileSystemModule().files.fromHandle(static_cast<uint32_t>(handle));
+    fileSystemModule().files.remove(f);
     Arena::get().destroy(f);
 }
 
 int FilePos(int handle) {
-    FileStream* f = files().find(static_cast<uint32_t>(handle));
+    FileStream* f = fileSystemModule().files.find(static_cast<uint32_t>(handle));
     return f ? f->pos() : -1;
 }
 
 int SeekFile(int handle, int pos) {
-    FileStream* f = files().find(static_cast<uint32_t>(handle));
+    FileStream* f = fileSystemModule().files.find(static_cast<uint32_t>(handle));
     return f ? f->seek(pos) : -1;
 }
 
-int ReadDir(const std::string& name) { return static_cast<int>(Arena::addr(g_fs->openDir(name))); }
+int ReadDir(const std::string& name) { return static_cast<int>(Arena::addr(fileSystemModule().fs->openDir(name))); }
 
 void CloseDir(int handle) {
-    if (gxDir* d = g_fs->verifyDir(static_cast<uint32_t>(handle))) g_fs->closeDir(d);
+    gxFileSystem* fs = fileSystemModule().fs;
+    if (gxDir* d = fs->verifyDir(static_cast<uint32_t>(handle))) fs->closeDir(d);
 }
 
-std::string NextFile(int handle) { return g_fs->getNextFile(g_fs->dirFromHandle(static_cast<uint32_t>(handle))); }
+std::string NextFile(int handle) {
+    gxFileSystem* fs = fileSystemModule().fs;
+    return fs->getNextFile(fs->dirFromHandle(static_cast<uint32_t>(handle)));
+}
 
-std::string CurrentDir() { return g_fs->currentDir(); }
-void ChangeDir(const std::string& dir) { g_fs->setCurrentDir(dir); }
-void CreateDir(const std::string& dir) { g_fs->createDir(dir); }
-void DeleteDir(const std::string& dir) { g_fs->deleteDir(dir); }
-int FileSize(const std::string& file) { return g_fs->fileSize(file); }
-int FileType(const std::string& file) { return g_fs->fileType(file); }
-void CopyFile(const std::string& from, const std::string& to) { g_fs->copyFile(from, to); }
-void DeleteFile(const std::string& file) { g_fs->deleteFile(file); }
+std::string CurrentDir() { return fileSystemModule().fs->currentDir(); }
+void ChangeDir(const std::string& dir) { fileSystemModule().fs->setCurrentDir(dir); }
+void CreateDir(const std::string& dir) { fileSystemModule().fs->createDir(dir); }
+void DeleteDir(const std::string& dir) { fileSystemModule().fs->deleteDir(dir); }
+int FileSize(const std::string& file) { return fileSystemModule().fs->fileSize(file); }
+int FileType(const std::string& file) { return fileSystemModule().fs->fileType(file); }
+void CopyFile(const std::string& from, const std::string& to) { fileSystemModule().fs->copyFile(from, to); }
+void DeleteFile(const std::string& file) { fileSystemModule().fs->deleteFile(file); }
 
 }  // namespace
 
@@ -168,19 +177,21 @@ void filesystem_link() {
 }
 
 bool filesystem_create() {
+    FileSystemModule& m = fileSystemModule();
     gxRuntime* rt = gxRuntime::current();
-    g_fs = rt ? rt->openFileSystem() : nullptr;
-    return g_fs != nullptr;
+    m.fs = rt ? rt->openFileSystem() : nullptr;
+    return m.fs != nullptr;
 }
 
 void filesystem_destroy() {
-    std::vector<FileStream*> open(files().live().begin(), files().live().end());
+    FileSystemModule& m = fileSystemModule();
+    std::vector<FileStream*> open(m.files.live().begin(), m.files.live().end());
     for (FileStream* f : open) {
-        files().remove(f);
+        m.files.remove(f);
         Arena::get().destroy(f);
     }
-    if (gxRuntime* rt = gxRuntime::current()) rt->closeFileSystem(g_fs);
-    g_fs = nullptr;
+    if (gxRuntime* rt = gxRuntime::current()) rt->closeFileSystem(m.fs);
+    m.fs = nullptr;
 }
 
 }  // namespace vantor

@@ -45,12 +45,18 @@ std::optional<std::string_view> arenaText(uint32_t address) {
 
 namespace {
 
-// Element and vector buffers handed out and not yet freed. A header or field
-// whose buffer address was overwritten by the program is refused before the
-// arena is asked to free a block it never gave out.
-std::unordered_set<uint32_t>& liveBuffers() {
-    static std::unordered_set<uint32_t> set;
-    return set;
+struct ArrayState {
+    // Element and vector buffers handed out and not yet freed. A header or field
+    // whose buffer address was overwritten by the program is refused before the
+    // arena is asked to free a block it never gave out.
+    std::unordered_set<uint32_t> liveBuffers;
+    // The data statements' read position: 0 until the program's first Restore.
+    uint32_t readPosition = 0;
+};
+
+ArrayState& arrayState() {
+    static ArrayState state;
+    return state;
 }
 
 uint32_t allocateSlots(uint64_t count) {
@@ -58,16 +64,16 @@ uint32_t allocateSlots(uint64_t count) {
     void* p = Arena::get().allocate(bytes ? bytes : 4, 16);
     std::memset(p, 0, bytes ? bytes : 4);
     uint32_t a = Arena::addr(p);
-    liveBuffers().insert(a);
+    arrayState().liveBuffers.insert(a);
     return a;
 }
 
 void freeSlots(uint32_t buffer) {
-    liveBuffers().erase(buffer);
+    arrayState().liveBuffers.erase(buffer);
     Arena::get().free(Arena::ptr(buffer));
 }
 
-bool knownBuffer(uint32_t buffer) { return liveBuffers().count(buffer) != 0; }
+bool knownBuffer(uint32_t buffer) { return arrayState().liveBuffers.count(buffer) != 0; }
 
 // Slots to release in a buffer: never more than it holds, whatever count the
 // header or vector record now claims.
@@ -94,16 +100,16 @@ void vecBounds() { raiseError("Vantor array index out of bounds"); }
 
 constexpr uint32_t kDataEnd = 0, kDataInt = 1, kDataFloat = 2, kDataText = 4;
 
-uint32_t g_readPosition = 0;  // 0 until the program's first Restore
 
 // The entry at the read position, checked; fails with the read's messages.
 const DataEntry& entry() {
-    if (!g_readPosition) raiseError("Out of data");
-    if (!arenaRange(g_readPosition, 4)) accessViolation();
-    const auto* e = static_cast<const DataEntry*>(Arena::ptr(g_readPosition));
+    uint32_t at = arrayState().readPosition;
+    if (!at) raiseError("Out of data");
+    if (!arenaRange(at, 4)) accessViolation();
+    const auto* e = static_cast<const DataEntry*>(Arena::ptr(at));
     if (e->tag == kDataEnd) raiseError("Out of data");
     if (e->tag != kDataInt && e->tag != kDataFloat && e->tag != kDataText) raiseError("Bad data type");
-    if (!arenaRange(g_readPosition, 8)) accessViolation();
+    if (!arenaRange(at, 8)) accessViolation();
     return *e;
 }
 
@@ -126,7 +132,7 @@ int truncate(float f) {
     return static_cast<int>(f);
 }
 
-void advance() { g_readPosition += 8; }
+void advance() { arrayState().readPosition += 8; }
 
 }  // namespace
 
@@ -183,7 +189,7 @@ void vecFree(uint32_t buffer, uint32_t vt) {
     freeSlots(buffer);
 }
 
-void restore(uint32_t e) { g_readPosition = e; }
+void restore(uint32_t e) { arrayState().readPosition = e; }
 
 int readInt() {
     const DataEntry& e = entry();
@@ -223,7 +229,7 @@ uint32_t readStr() {
 
 }  // namespace arrays
 
-void arraysReset() { g_readPosition = 0; }
+void arraysReset() { arrayState().readPosition = 0; }
 
 void arrayHelpersLink() {
     using namespace arrays;

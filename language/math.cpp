@@ -17,7 +17,16 @@ namespace {
 const float kDegToRad = std::bit_cast<float>(0x3C8EFA35u);
 const float kRadToDeg = std::bit_cast<float>(0x42652EE1u);
 
-int32_t g_state = 4660;
+constexpr int32_t kFirstSeed = 4660;
+
+struct MathModule {
+    int32_t randomState = kFirstSeed;
+};
+
+MathModule& mathModule() {
+    static MathModule module;
+    return module;
+}
 
 // The library functions run in double and round once to float: the nearest
 // float to the true result, as the processor's transcendental instructions give.
@@ -30,10 +39,10 @@ float lib(F fn, float x) {
 // by Schrage's method, which never overflows 32 bits; then a fraction strictly
 // between 0 and 1 from the state's low 16 bits, centred in its 1/65536 slot.
 float nextFraction() {
-    int32_t s = g_state;
+    int32_t s = mathModule().randomState;
     s = 48271 * (s % 44488) - 3399 * (s / 44488);
     if (s < 0) s += 2147483647;
-    g_state = s;
+    mathModule().randomState = s;
     return static_cast<float>(s & 0xffff) / 65536.0f + 1.0f / 131072.0f;
 }
 
@@ -79,10 +88,10 @@ int Rand(int from, int to) {
 
 void SeedRnd(int seed) {
     int32_t s = seed & 0x7fffffff;
-    g_state = s ? s : 1;
+    mathModule().randomState = s ? s : 1;
 }
 
-int RndSeed() { return g_state; }
+int RndSeed() { return mathModule().randomState; }
 
 }  // namespace math
 
@@ -108,7 +117,7 @@ void math_link() {
 }
 
 bool math_create() {
-    g_state = 4660;
+    mathModule() = MathModule{};
     return true;
 }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr int kBlockRecords = 512;
 constexpr int kMaxTextDepth = 8;
 
-struct State {
+struct ObjectState {
     int active = 0;
     int unreleased = 0;
     int handleCounter = 0;
@@ -30,8 +30,8 @@ struct State {
     int textDepth = 0;
 };
 
-State& state() {
-    static State s;
+ObjectState& objectState() {
+    static ObjectState s;
     return s;
 }
 
@@ -96,7 +96,7 @@ uint32_t live(uint32_t from, bool forward) {
 std::string fieldsText(uint32_t obj);
 
 std::string objectText(uint32_t obj) {
-    State& s = state();
+    ObjectState& s = objectState();
     if (!obj || !rec(obj)->fields) return "[NULL]";
     if (obj == s.textRoot) return "[ROOT]";
     if (s.textDepth == kMaxTextDepth) return "....";
@@ -177,7 +177,7 @@ uint32_t newObject(uint32_t type) {
         slots(r)[k] = fieldTypeTag(t, k) == kTagVector ? arrays::vecAlloc(ft) : 0;
     }
     linkBefore(r, usedSentinel(type));
-    State& s = state();
+    ObjectState& s = objectState();
     ++s.active;
     ++s.unreleased;
     return Arena::addr(r);
@@ -189,7 +189,7 @@ void release(uint32_t obj) {
     if (--r->refCount != 0) return;
     unlink(r);
     linkBefore(r, freeSentinel(r->type));
-    --state().unreleased;
+    --objectState().unreleased;
 }
 
 void deleteObject(uint32_t obj) {
@@ -207,7 +207,7 @@ void deleteObject(uint32_t obj) {
         }
         v = 0;
     }
-    State& s = state();
+    ObjectState& s = objectState();
     if (auto it = s.handleOf.find(obj); it != s.handleOf.end()) {
         s.byHandle.erase(it->second);
         s.handleOf.erase(it);
@@ -301,7 +301,7 @@ uint32_t toStr(uint32_t obj) { return kzStr::create(objectText(obj))->handle(); 
 
 int toHandle(uint32_t obj) {
     if (!obj || !rec(obj)->fields) return 0;
-    State& s = state();
+    ObjectState& s = objectState();
     auto [it, fresh] = s.handleOf.emplace(obj, 0);
     if (fresh) {
         it->second = ++s.handleCounter;
@@ -311,7 +311,7 @@ int toHandle(uint32_t obj) {
 }
 
 uint32_t fromHandle(int handle, uint32_t type) {
-    State& s = state();
+    ObjectState& s = objectState();
     auto it = s.byHandle.find(handle);
     if (it == s.byHandle.end() || rec(it->second)->type != type) return 0;
     return it->second;
@@ -348,7 +348,7 @@ void objectHelpersLink() {
 }
 
 void objectsReset() {
-    State& s = state();
+    ObjectState& s = objectState();
     s.byHandle.clear();
     s.handleOf.clear();
     s.handleCounter = 0;
@@ -358,12 +358,12 @@ void objectsReset() {
 }
 
 void objectsShutdown() {
-    State& s = state();
+    ObjectState& s = objectState();
     s.byHandle.clear();
     s.handleOf.clear();
 }
 
-int activeObjects() { return state().active; }
-int unreleasedObjects() { return state().unreleased; }
+int activeObjects() { return objectState().active; }
+int unreleasedObjects() { return objectState().unreleased; }
 
 }  // namespace vantor

@@ -25,10 +25,13 @@ namespace vantor {
 
 namespace {
 
-// Loaded libraries in load order.
-std::vector<LibraryModule>& loaded() {
-    static std::vector<LibraryModule> list;
-    return list;
+struct UserLibsModule {
+    std::vector<LibraryModule> loaded;  // in load order
+};
+
+UserLibsModule& userLibsModule() {
+    static UserLibsModule module;
+    return module;
 }
 
 // The stand-by routines are command stubs whose native side only raises the
@@ -91,8 +94,8 @@ void loadUserLibs(uint32_t list) {
         if (!lib && !vantorPath.empty()) lib = loadFile(vantorPath + "/userlibs/" + file, runtime);
         const LibraryModule* library = nullptr;
         if (lib) {
-            loaded().push_back(std::move(*lib));
-            library = &loaded().back();
+            userLibsModule().loaded.push_back(std::move(*lib));
+            library = &userLibsModule().loaded.back();
         }
         while (true) {
             std::string function = in.name();
@@ -109,7 +112,7 @@ void loadUserLibs(uint32_t list) {
     }
 }
 
-size_t loadedUserLibCount() { return loaded().size(); }
+size_t loadedUserLibCount() { return userLibsModule().loaded.size(); }
 
 void userlibs_link() {
     registerRaw("_kzLoadLibs", &loadUserLibs, {"void", "const void*"});
@@ -125,7 +128,7 @@ bool userlibs_create() { return true; }
 // Unloading frees each library's code block. Slots of the program that still
 // point into one are never called again: the run is over.
 void userlibs_destroy() {
-    auto& list = loaded();
+    auto& list = userLibsModule().loaded;
     while (!list.empty()) {
         unloadLibraryModule(list.back());
         list.pop_back();

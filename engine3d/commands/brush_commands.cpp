@@ -10,8 +10,6 @@ namespace vantor {
 
 namespace {
 
-Module3D& m = module3d();
-
 int CreateBrush(float red, float green, float blue) {
     checkWorld();
     Brush* b = Arena::get().create<Brush>();
@@ -34,7 +32,7 @@ int LoadBrush(const std::string& file, int flags, float uScale, float vScale) {
 void FreeBrush(int brush) {
     if (!brush) return;
     Brush* b = brushArg(brush);
-    m.brushes.remove(b);
+    module3d().brushes.remove(b);
     Arena::get().destroy(b);
     keepDrawingBuffer();
 }

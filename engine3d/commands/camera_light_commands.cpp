@@ -11,8 +11,6 @@ namespace vantor {
 
 namespace {
 
-Module3D& m = module3d();
-
 Camera* cameraArg(int camera) { return cameraOf(entityArg(camera)); }
 Light* lightArg(int light) { return lightOf(entityArg(light)); }
 
@@ -41,10 +39,12 @@ void CameraFogColor(int camera, float red, float green, float blue) {
 }
 void CameraFogMode(int camera, int mode) { cameraArg(camera)->setFogMode(mode); }
 
-void CameraProject(int camera, float x, float y, float z) { cameraArg(camera)->project(Vector(x, y, z), m.projected); }
-float ProjectedX() { return m.projected.x; }
-float ProjectedY() { return m.projected.y; }
-float ProjectedZ() { return m.projected.z; }
+void CameraProject(int camera, float x, float y, float z) {
+    cameraArg(camera)->project(Vector(x, y, z), module3d().projected);
+}
+float ProjectedX() { return module3d().projected.x; }
+float ProjectedY() { return module3d().projected.y; }
+float ProjectedZ() { return module3d().projected.z; }
 
 int EntityInView(int entity, int camera) {
     Entity* e = entityArg(entity);
@@ -57,7 +57,7 @@ int EntityInView(int entity, int camera) {
 int CreateLight(int type, int parent) {
     requireWorld();
     Entity* p = parentArg(parent);
-    return adoptEntity(new Light(m.device, type), p);
+    return adoptEntity(new Light(module3d().device, type), p);
 }
 
 void LightColor(int light, float red, float green, float blue) {

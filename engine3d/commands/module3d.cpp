@@ -20,8 +20,6 @@ namespace vantor {
 
 namespace {
 
-Module3D g_module;
-
 void destroyAllEntities() {
     Module3D& m = module3d();
     while (Entity* root = Entity::firstRoot()) {
@@ -67,7 +65,10 @@ void rebuildSurfaces() {
 
 }  // namespace
 
-Module3D& module3d() { return g_module; }
+Module3D& module3d() {
+    static Module3D module;
+    return module;
+}
 
 gxGraphics* graphics3d() { return graphicsModule().graphics; }
 
@@ -204,8 +205,9 @@ int brushHandle(Brush* b) { return b ? static_cast<int>(module3d().brushes.toHan
 int textureHandle(Texture* t) { return t ? static_cast<int>(module3d().textures.toHandle(t)) : 0; }
 
 void keepDrawingBuffer() {
-    GraphicsModule& g = graphicsModule();
-    if (g.graphics && g.buffer && !g.graphics->verifyCanvas(Arena::addr(g.buffer))) selectBuffer(g.graphics->backCanvas());
+    GraphicsModule& graphics = graphicsModule();
+    if (graphics.graphics && graphics.buffer && !graphics.graphics->verifyCanvas(Arena::addr(graphics.buffer)))
+        selectBuffer(graphics.graphics->backCanvas());
 }
 
 namespace {

@@ -12,8 +12,6 @@ namespace vantor {
 
 namespace {
 
-Module3D& m = module3d();
-
 int LoadTexture(const std::string& file, int flags) {
     checkWorld();
     return textureHandle(Texture::load(graphics3d(), file, flags));
@@ -34,7 +32,7 @@ int CreateTexture(int width, int height, int flags, int frames) {
 void FreeTexture(int texture) {
     if (!texture) return;
     Texture* t = textureArg(texture);
-    m.textures.remove(t);
+    module3d().textures.remove(t);
     t->release();
     keepDrawingBuffer();
 }

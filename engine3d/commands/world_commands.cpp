@@ -13,11 +13,9 @@ namespace vantor {
 
 namespace {
 
-Module3D& m = module3d();
-
 gxDevice3D& device() {
     requireWorld();
-    return *m.device;
+    return *module3d().device;
 }
 
 void LoaderMatrix(const std::string& ext, float xx, float xy, float xz, float yx, float yy, float yz, float zx,
@@ -40,19 +38,21 @@ void AmbientLight(float red, float green, float blue) {
 
 void CaptureWorld() {
     requireWorld();
-    m.world->capture();
+    module3d().world->capture();
 }
 
 void RenderWorld(float tween) {
     requireWorld();
+    Module3D& m = module3d();
     m.world->render(tween);
     m.trisRendered = m.world->trisRendered();
 }
 
-int TrisRendered() { return m.trisRendered; }
-float Stats3D(int type) { return m.world ? m.world->stat(type) : 0.0f; }
+int TrisRendered() { return module3d().trisRendered; }
+float Stats3D(int type) { return module3d().world ? module3d().world->stat(type) : 0.0f; }
 
 void ClearWorld(int entities, int brushes, int textures) {
+    Module3D& m = module3d();
     if (entities) {
         while (Entity* root = Entity::firstRoot()) {
             entityArg(static_cast<int>(Arena::addr(root)));

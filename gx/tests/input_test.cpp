@@ -7,6 +7,7 @@
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
 #include "gx/input.h"
+#include "gx/sdl_window.h"
 
 using namespace vantor;
 
@@ -210,10 +211,10 @@ TEST_F(InputTest, MouseInAFixedWindow) {
 TEST_F(InputTest, ScaledWindowMapsTheClientAreaOntoTheDisplay) {
     ASSERT_NE(rt->openGraphics(320, 240, 0, 0, gxGraphics::Windowed | gxGraphics::Scaled), nullptr);
     ASSERT_EQ(rt->displayMode(), 1);
-    if (!rt->window()) GTEST_SKIP() << "no window";
-    SDL_SetWindowSize(rt->window(), 640, 480);
+    if (!sdlWindow(*rt)) GTEST_SKIP() << "no window";
+    SDL_SetWindowSize(sdlWindow(*rt), 640, 480);
     int cw = 0, ch = 0;
-    SDL_GetWindowSize(rt->window(), &cw, &ch);
+    SDL_GetWindowSize(sdlWindow(*rt), &cw, &ch);
     if (cw != 640 || ch != 480) GTEST_SKIP() << "the video driver kept the window at " << cw << "x" << ch;
     motion(100, 301);
     EXPECT_EQ(input->mouse()->getAxis(0), 50.0f);
