@@ -8,9 +8,7 @@
 #include "tests/program.h"
 #include "tests/xserver.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::runModule;
-using vantor::test::runProcess;
+using namespace vantor::test;
 
 namespace {
 

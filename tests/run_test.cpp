@@ -10,14 +10,7 @@
 #include "tests/program.h"
 #include "tools/raw_module.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::hasLine;
-using vantor::test::hasLines;
-using vantor::test::modulePath;
-using vantor::test::readFile;
-using vantor::test::runModule;
-using vantor::test::runModuleFile;
-using vantor::test::runProcess;
+using namespace vantor::test;
 
 namespace {
 

@@ -21,13 +21,7 @@
 #include "tests/program.h"
 #include "tests/xserver.h"
 
-using vantor::test::hasLine;
-using vantor::test::hasLines;
-using vantor::test::readFile;
-using vantor::test::ProcessResult;
-using vantor::test::runModule;
-using vantor::test::stoppedWith;
-using vantor::test::XServer;
+using namespace vantor::test;
 namespace fs = std::filesystem;
 
 namespace {

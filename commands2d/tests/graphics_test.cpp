@@ -6,10 +6,7 @@
 #include "tests/output.h"
 #include "tests/program.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::hasLines;
-using vantor::test::runModule;
-using vantor::test::stoppedWith;
+using namespace vantor::test;
 
 namespace {
 

@@ -5,10 +5,7 @@
 #include "tests/output.h"
 #include "tests/program.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::hasLine;
-using vantor::test::hasLines;
-using vantor::test::stoppedWith;
+using namespace vantor::test;
 
 namespace {
 

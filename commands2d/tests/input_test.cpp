@@ -10,10 +10,7 @@
 #include "tests/program.h"
 #include "tests/xserver.h"
 
-using vantor::test::hasLines;
-using vantor::test::ProcessResult;
-using vantor::test::runModule;
-using vantor::test::XServer;
+using namespace vantor::test;
 
 namespace {
 

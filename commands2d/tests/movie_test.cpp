@@ -11,9 +11,7 @@ extern "C" {
 #include "tests/output.h"
 #include "tests/program.h"
 
-using vantor::test::hasLines;
-using vantor::test::ProcessResult;
-using vantor::test::runModule;
+using namespace vantor::test;
 
 namespace {
 

@@ -14,10 +14,7 @@
 #include "tests/output.h"
 #include "tests/program.h"
 
-using vantor::test::hasLine;
-using vantor::test::hasLines;
-using vantor::test::ProcessResult;
-using vantor::test::runModule;
+using namespace vantor::test;
 
 namespace {
 

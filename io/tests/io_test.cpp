@@ -13,10 +13,7 @@
 #include "tests/program.h"
 
 namespace fs = std::filesystem;
-using vantor::test::ProcessResult;
-using vantor::test::hasLine;
-using vantor::test::hasLines;
-using vantor::test::runModule;
+using namespace vantor::test;
 
 namespace {
 
