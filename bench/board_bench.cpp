@@ -7,10 +7,10 @@
 #include <string>
 
 #include "game/tools/solver.h"
-#include "tests/process.h"
+#include "tests/program.h"
 
 extern "C" {
-#include "game/tests/trace.h"
+#include "game/bench/board_loop.h"
 #include "bench_boards.h"
 }
 
@@ -21,32 +21,15 @@ int value(const std::string& text, const std::string& label) {
     return p == std::string::npos ? -1 : std::stoi(text.substr(p + label.size()));
 }
 
-// The same loop as the module's (game/bench/board_bench.c).
+// The module's loop (game/bench/board_loop.h), timed natively.
 double nativeFramesPerSecond(int frames, int redraws, long& events) {
     static Playback p;
     static BoardEvent ev[1024];
     BoardLevel level;
-    const TraceBoard* t = &trace_boards[0];
-    board_init(&p.board);
-    p.board.exists[t->world - 1][t->number - 101] = 1;
-    board_count_levels(&p.board);
-    p.board.endbonus = 200;
-    board_parse_level(t->bytes, LEVEL_FILE_SIZE, &level);
-    playback_start(&p, &level, t->world, t->number, t->fps, t->wait);
-    p.board.events = ev;
-    p.board.maxevents = 1024;
-    p.board.volatile_redraw = redraws;
-    long sum = 0;
+    board_loop_start(&p, &level, &trace_boards[0], ev, redraws);
     events = 0;
     auto t0 = std::chrono::steady_clock::now();
-    for (int f = 0; f < frames; f++) {
-        BoardInput in = {0, 0, 0, 0, 0, 0, CELL_ENEMY};
-        p.board.nevents = 0;
-        if (board_frame(&p.board, &in, f * 16) == BOARD_OPENHOLE) board_resume(&p.board, f * 16 + 2000);
-        for (int k = 0; k < p.board.nevents; k++) sum += ev[k].a;
-        events += p.board.nevents;
-        if (p.board.state != BOARD_PLAY) board_setlevel(&p.board, &level);
-    }
+    long sum = board_loop_play(&p, &level, frames, &events);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (sum == 42) std::printf(" ");
     return frames / s;
@@ -56,8 +39,7 @@ double nativeFramesPerSecond(int frames, int redraws, long& events) {
 
 // Runs a bench module; its frames per second, or -1.
 double emulatedFramesPerSecond(const char* name, int& frames, int& ms) {
-    auto r = vantor::test::runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"}, {},
-                                      600000);
+    auto r = vantor::test::runModule(name, {.timeoutMs = 600000});
     frames = value(r.err, "frames "), ms = value(r.err, "ms ");
     if (r.exitCode != 0 || frames <= 0 || ms < 0) {
         std::printf("the module %s failed:\n%s\n", name, r.err.c_str());

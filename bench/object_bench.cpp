@@ -12,7 +12,7 @@
 #include "language/basic.h"
 #include "language/records.h"
 #include "language/modules.h"
-#include "tests/process.h"
+#include "tests/program.h"
 
 using namespace vantor;
 using clk = std::chrono::steady_clock;
@@ -68,12 +68,12 @@ void native() {
 }
 
 void fromModule() {
-    std::string mod = std::string(VANTOR_MODULE_DIR) + "/object_bench.mod";
+    std::string mod = test::modulePath("object_bench");
     if (!std::filesystem::exists(mod)) {
         std::printf("%s not built (it is built with the language tests)\n", mod.c_str());
         return;
     }
-    test::ProcessResult r = test::runProcess({VANTOR_BIN, "--debug", mod}, {"VANTOR_HEADLESS=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}, 120000);
+    test::ProcessResult r = test::runModuleFile(mod, {.env = test::kHeadless, .timeoutMs = 120000});
     std::istringstream lines(r.err);
     for (std::string line; std::getline(lines, line);) std::printf("%s\n", line.c_str());
 }

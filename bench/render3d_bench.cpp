@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/process.h"
+#include "tests/program.h"
 #include "tests/xserver.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::runProcess;
+using namespace vantor::test;
 
 namespace {
 
@@ -42,8 +41,7 @@ int main() {
     };
     std::printf("%-22s %10s %10s %8s\n", "scene", "commands", "reference", "ratio");
     for (const Scene& s : scenes) {
-        ProcessResult ours =
-            runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/" + s.module + ".mod"}, env, 120000);
+        ProcessResult ours = runModule(s.module, {.env = env, .timeoutMs = 120000});
         double fps = figure(ours.err, "fps x10 ") / 10;
         double ref = -1;
         if (std::string(REFERENCE_BIN).size()) {

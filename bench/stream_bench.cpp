@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/process.h"
+#include "tests/program.h"
 
 namespace fs = std::filesystem;
 using vantor::test::runProcess;
@@ -34,8 +34,7 @@ double catMs(const fs::path& file) {
 int main() {
     fs::path dir = fs::temp_directory_path() / ("vantor_stream_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    auto r = runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/stream_bench.mod"}, {}, 600000,
-                        dir.string());
+    auto r = vantor::test::runModule("stream_bench", {.cwd = dir.string(), .timeoutMs = 600000});
     if (r.exitCode != 0 || value(r.err, "readline ms ") < 0) {
         std::printf("the benchmark program failed:\n%s\n", r.err.c_str());
         return 1;

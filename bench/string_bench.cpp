@@ -10,7 +10,7 @@
 #include "language/math_commands.h"
 #include "language/number_text.h"
 #include "language/string_helpers.h"
-#include "tests/process.h"
+#include "tests/program.h"
 
 using namespace vantor;
 using clk = std::chrono::steady_clock;
@@ -62,13 +62,13 @@ void native() {
 }
 
 void fromModule() {
-    std::string mod = std::string(VANTOR_MODULE_DIR) + "/string_bench.mod";
+    std::string mod = test::modulePath("string_bench");
     struct stat st;
     if (stat(mod.c_str(), &st) != 0) {
         std::printf("module: %s not built (build the vantor_strings_modules target)\n", mod.c_str());
         return;
     }
-    test::ProcessResult r = test::runProcess({VANTOR_BIN, "--debug", mod}, {"VANTOR_HEADLESS=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}, 120000);
+    test::ProcessResult r = test::runModuleFile(mod, {.env = test::kHeadless, .timeoutMs = 120000});
     std::printf("from module code through the emulator (per loop iteration)\n");
     size_t p = 0;
     while ((p = r.err.find("bench ", p)) != std::string::npos) {

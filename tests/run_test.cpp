@@ -5,25 +5,14 @@
 #include <fstream>
 #include <string>
 
-#include "tests/process.h"
+#include "tests/files.h"
+#include "tests/output.h"
+#include "tests/program.h"
 #include "tools/raw_module.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::hasLine;
-using vantor::test::runProcess;
+using namespace vantor::test;
 
 namespace {
-
-std::string modulePath(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
-
-ProcessResult runModule(const std::string& exe, const std::string& mod, std::vector<std::string> args = {},
-                        bool debug = true) {
-    std::vector<std::string> argv{exe};
-    if (debug) argv.push_back("--debug");
-    argv.push_back(mod);
-    for (auto& a : args) argv.push_back(a);
-    return runProcess(argv);
-}
 
 
 std::string writeRaw(const std::string& name, const std::string& text) {
@@ -50,55 +39,51 @@ TEST(ProgramEnding, FaultsAndErrorsEndWithTheirMessage) {
     };
     for (const Ending& c : cases) {
         SCOPED_TRACE(c.module);
-        ProcessResult r = runModule(VANTOR_BIN, modulePath(c.module));
+        ProcessResult r = runModule(c.module);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(hasLine(r.err, "before")) << r.err;
         EXPECT_FALSE(hasLine(r.err, "after")) << r.err;
         EXPECT_FALSE(hasLine(r.err, "Program has ended")) << r.err;
-        if (c.message) EXPECT_TRUE(hasLine(r.err, c.message)) << r.err;
+        if (c.message) {
+            EXPECT_TRUE(hasLine(r.err, c.message)) << r.err;
+        }
     }
 }
 
 TEST(ProgramEnding, BuiltinDebuggerShowsOnlyErrorsInAnErrorBox) {
-    ProcessResult r = runModule(VANTOR_BIN, modulePath("fault_divide"), {}, false);
+    ProcessResult r = runModule("fault_divide", {.debug = false});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "Error!: Integer divide by zero\n");
 
-    r = runModule(VANTOR_BIN, modulePath("fault_end"), {}, false);
+    r = runModule("fault_end", {.debug = false});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
 
     // A normal return says "Program has ended" only to a host debugger.
-    r = runModule(VANTOR_BIN, modulePath("cpuid"), {}, false);
+    r = runModule("cpuid", {.debug = false});
     EXPECT_EQ(r.err, "");
-    r = runModule(VANTOR_BIN, modulePath("cpuid"));
+    r = runModule("cpuid");
     EXPECT_TRUE(hasLine(r.err, "cpuid ran")) << r.err;
     EXPECT_TRUE(hasLine(r.err, "Program has ended")) << r.err;
 }
 
 TEST(ProgramEnding, RuntimeErrorKeepsTheFirst255BytesAndAlwaysShowsABox) {
-    ProcessResult r = runModule(VANTOR_BIN, modulePath("fault_longerror"), {}, false);
+    ProcessResult r = runModule("fault_longerror", {.debug = false});
     std::string expected;
     for (int i = 0; i < 255; i++) expected += static_cast<char>('a' + i % 26);
     EXPECT_EQ(r.err, "Error!: " + expected + "\n");
 
-    r = runModule(VANTOR_BIN, modulePath("fault_emptyerror"), {}, false);
+    r = runModule("fault_emptyerror", {.debug = false});
     EXPECT_EQ(r.err, "Error!: \n");
 }
 
 TEST(CallBoundary, RegistersStackFloatsRoundingEnvironment) {
-    ProcessResult r = runModule(VANTOR_TESTHOST_BIN, modulePath("abi"), {"-x", "y z"});
+    ProcessResult r = runModule("abi", {.args = {"-x", "y z"}, .host = VANTOR_TESTHOST_BIN});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(hasLine(r.err, "fails 0")) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "round 2.6 3")) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "round 2.5 2")) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "round 3.5 4")) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "round -2.6 -3")) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "-x \"y z\"")) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "set by module")) << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"fails 0", "round 2.6 3", "round 2.5 2", "round 3.5 4", "round -2.6 -3",
+                                 "-x \"y z\"", "set by module"}));
     // Every string the program made and every argument it passed was released.
-    EXPECT_TRUE(hasLine(r.err, "Active strings :0")) << r.err;
-    EXPECT_TRUE(hasLine(r.err, "Program has ended")) << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"Active strings :0", "Program has ended"}));
 }
 
 TEST(CallBoundary, FaultsAndErrorsInsideNativeCommandsEndTheRun) {
@@ -112,7 +97,7 @@ TEST(CallBoundary, FaultsAndErrorsInsideNativeCommandsEndTheRun) {
     };
     for (const Ending& c : cases) {
         SCOPED_TRACE(c.module);
-        ProcessResult r = runModule(VANTOR_TESTHOST_BIN, modulePath(c.module));
+        ProcessResult r = runModule(c.module, {.host = VANTOR_TESTHOST_BIN});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(hasLine(r.err, "fails 0")) << r.err;
         EXPECT_TRUE(hasLine(r.err, c.message)) << r.err;
@@ -121,8 +106,17 @@ TEST(CallBoundary, FaultsAndErrorsInsideNativeCommandsEndTheRun) {
     }
 }
 
+// A program written top-down in two files: helpers above __MAIN in the first,
+// more in the second. Its module starts with the jump to __MAIN.
+TEST(ModuleSources, HelpersMayStandAboveMain) {
+    EXPECT_EQ(readFile(modulePath("helpers_first")).substr(4, 1), "\xe9") << "byte 0 is not a jump";
+    ProcessResult r = runModule("helpers_first");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(hasLines(r.err, {"square 49", "cube 27", "sum of squares 140", "Program has ended"}));
+}
+
 TEST(Timers, SixtyHertzCountsPeriodsBetweenWaits) {
-    ProcessResult r = runModule(VANTOR_BIN, modulePath("timer"));
+    ProcessResult r = runModule("timer");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto value = [&](const std::string& label) {
         size_t p = r.err.find(label);
@@ -172,7 +166,7 @@ TEST(Linker, StartUpOutcomes) {
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = writeRaw(c.name, c.text);
-        ProcessResult r = runModule(VANTOR_BIN, path, {}, false);
+        ProcessResult r = runModuleFile(path, {.debug = false});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_EQ(r.err, c.stderrText);
     }

@@ -227,30 +227,30 @@ private:
         if (sym.isGlobal() && sym.name.empty()) fail("a global symbol has no name");
     }
 
-    uint32_t findMain() const {
+    // The section defining __MAIN; mainOffset_ is where __MAIN stands in it.
+    uint32_t findMain() {
         for (const Symbol& sym : symbols_) {
             if (sym.name != "__MAIN" || sym.section == SHN_UNDEF) continue;
             if (!sym.isGlobal()) fail("__MAIN must not be static");
             if (!sym.isDefinedInSection() || !isLoaded(sym.section))
                 fail("__MAIN is not defined in a loaded section");
-            if (sym.value != 0)
-                fail("__MAIN is at offset " + hex(sym.value) + " of section " + elf_.sectionName(sym.section) +
-                     "; it must start its section (give it a section of its own, e.g. "
-                     "__attribute__((section(\".text.__MAIN\"))))");
+            mainOffset_ = sym.value;
             return sym.section;
         }
         fail("missing __MAIN: the module's entry point `void __MAIN(void)` is not defined");
     }
 
-    // Places the section holding __MAIN at offset 0, then every other loaded
-    // section in section-table order, each at its own alignment.
+    // Places the section holding __MAIN first, then every other loaded section
+    // in section-table order, each at its own alignment. The loader enters the
+    // module at byte 0, so when __MAIN does not start its section (helpers
+    // written above it in the same file) the block starts with a jump to it.
     void layOut(uint32_t mainSection) {
         sectionOffset_.assign(elf_.sectionCount(), kNotLoaded);
         std::vector<uint32_t> order{mainSection};
         for (uint32_t i = 1; i < elf_.sectionCount(); ++i)
             if (i != mainSection && isLoaded(i)) order.push_back(i);
 
-        uint64_t cursor = 0;
+        uint64_t cursor = mainOffset_ == 0 ? 0 : kEntryJumpSize;
         for (uint32_t index : order) {
             const Elf32_Shdr& s = elf_.section(index);
             uint64_t align = s.sh_addralign ? s.sh_addralign : 1;
@@ -269,6 +269,12 @@ private:
             if (s.sh_type != SHT_NOBITS && s.sh_size > 0)
                 std::memcpy(module_.code.data() + sectionOffset_[index], elf_.sectionData(index), s.sh_size);
         }
+        if (mainOffset_ != 0) {
+            // jmp rel32: both ends are in the block, so no fixup is needed.
+            uint32_t displacement = sectionOffset_[mainSection] + mainOffset_ - kEntryJumpSize;
+            module_.code[0] = 0xe9;
+            std::memcpy(module_.code.data() + 1, &displacement, 4);
+        }
     }
 
     void define(const std::string& name, uint32_t offset) {
@@ -276,10 +282,12 @@ private:
         module_.symbols.push_back({name, static_cast<int32_t>(offset)});
     }
 
+    // __MAIN is exported at byte 0, the entry, which is either __MAIN itself or
+    // the jump to it.
     void exportSymbols() {
         for (const Symbol& sym : symbols_)
             if (sym.isGlobal() && sym.isDefinedInSection() && isLoaded(sym.section))
-                define(sym.name, sectionOffset_[sym.section] + sym.value);
+                define(sym.name, sym.name == "__MAIN" ? 0 : sectionOffset_[sym.section] + sym.value);
     }
 
     // The synthetic name for a code block offset: _1, _2, ... in order of first
@@ -360,9 +368,11 @@ private:
     }
 
     static constexpr uint32_t kNotLoaded = 0xffffffffu;
+    static constexpr uint32_t kEntryJumpSize = 5;
 
     ElfFile elf_;
     uint32_t symtab_ = 0;
+    uint32_t mainOffset_ = 0;  // of __MAIN within its section
     std::vector<Symbol> symbols_;
     std::vector<uint32_t> sectionOffset_;
     std::set<std::string> reservedNames_;   // global names in the object

@@ -19,7 +19,8 @@ struct ModuleConversionError : std::runtime_error {
 inline constexpr uint32_t kMaxCodeBlockSize = 256u << 20;
 
 // Lays every loaded section of `elf` into one code block (the section holding
-// __MAIN first, so __MAIN is at offset 0), exports the defined global symbols,
+// __MAIN first; when __MAIN does not start it, the block starts with a jump to
+// __MAIN, so byte 0 always enters the program), exports the defined global symbols,
 // and turns each relocation into a relative or absolute fixup. Relocations
 // against local or section symbols go through synthetic symbols named _1, _2, ...
 // Adds empty __DATA and __LIBS records when the object does not define them.

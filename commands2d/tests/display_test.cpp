@@ -17,19 +17,14 @@
 #include <vector>
 
 #include "tests/files.h"
-#include "tests/process.h"
+#include "tests/output.h"
+#include "tests/program.h"
 #include "tests/xserver.h"
 
-using vantor::test::hasLine;
-using vantor::test::readFile;
-using vantor::test::ProcessResult;
-using vantor::test::runProcess;
-using vantor::test::XServer;
+using namespace vantor::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string module(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
 
 // A 24-bit bottom-up BMP as 0xRRGGBB pixels, top row first.
 struct Picture {
@@ -73,7 +68,7 @@ fs::path scratchFolder(const char* name) {
 // files instead (look at them before committing).
 TEST(DisplayGoldens, EachKindOfDrawingIsPixelExact) {
     fs::path dir = scratchFolder("goldens");
-    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("gfx_golden")}, {}, 20000, dir.string());
+    ProcessResult r = runModule("gfx_golden", {.cwd = dir.string()});
     ASSERT_TRUE(hasLine(r.err, "end")) << r.err;
     bool update = std::getenv("VANTOR_UPDATE_GOLDENS") != nullptr;
     for (const char* name : {"lines.bmp", "ovals.bmp", "rects.bmp", "text.bmp", "images.bmp"}) {
@@ -149,8 +144,9 @@ TEST(DisplayWindow, ScreenshotEqualsSavedFrontBufferAndShowsDrawingWithoutFlip) 
         if (display) XCloseDisplay(display);
         std::ofstream(dir / "done").put('1');
     });
-    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("gfx_window")},
-                                 {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"}, 40000, dir.string());
+    ProcessResult r = runModule("gfx_window", {.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"},
+                                               .cwd = dir.string(),
+                                               .timeoutMs = 40000});
     looker.join();
     EXPECT_TRUE(hasLine(r.err, "saved 1")) << r.err;
     ASSERT_EQ(saved.width, 200);
@@ -171,10 +167,9 @@ TEST(DisplayWindow, ScreenshotEqualsSavedFrontBufferAndShowsDrawingWithoutFlip) 
 TEST(DisplayWindow, FullScreenOnAnXServer) {
     XServer x;
     if (!x.ok) GTEST_SKIP() << "Xvfb could not be started";
-    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("gfx_fullscreen")},
-                                 {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"}, 30000);
-    for (const char* l : {"depth 16", "front after flip FFF8FCF8", "gamma 77 77", "end"})
-        EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
+    ProcessResult r = runModule("gfx_fullscreen",
+                                {.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"}, .timeoutMs = 30000});
+    EXPECT_TRUE(hasLines(r.err, {"depth 16", "front after flip FFF8FCF8", "gamma 77 77", "end"}));
 }
 
 TEST(DisplayLifecycle, NewDisplayFreesImagesFontsAndBuffers) {
@@ -184,13 +179,11 @@ TEST(DisplayLifecycle, NewDisplayFreesImagesFontsAndBuffers) {
         {"gfx_freed_buffer", "Buffer does not exist"},
     };
     for (auto [mod, message] : cases) {
-        ProcessResult r = runProcess({VANTOR_BIN, "--debug", module(mod)});
-        EXPECT_TRUE(hasLine(r.err, "used by images 1")) << mod << "\n" << r.err;
-        EXPECT_TRUE(hasLine(r.err, "all given back 1")) << mod << "\n" << r.err;
-        EXPECT_TRUE(hasLine(r.err, message)) << mod << "\n" << r.err;
-        EXPECT_FALSE(hasLine(r.err, "end")) << mod;
+        ProcessResult r = runModule(mod);
+        EXPECT_TRUE(hasLines(r.err, {"used by images 1", "all given back 1"})) << mod;
+        EXPECT_TRUE(stoppedWith(r.err, message)) << mod;
     }
-    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("gfx_freed_endgraphics")});
+    ProcessResult r = runModule("gfx_freed_endgraphics");
     EXPECT_TRUE(hasLine(r.err, "Image does not exist")) << r.err;
 }
 

@@ -2,37 +2,30 @@
 // and tiling, overlap and collision, frames cut from a strip, and misuse.
 #include <gtest/gtest.h>
 
-#include "tests/process.h"
+#include "tests/output.h"
+#include "tests/program.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::hasLine;
-using vantor::test::runProcess;
+using namespace vantor::test;
 
 namespace {
 
-
-ProcessResult run(const std::string& mod) {
-    return runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/" + mod + ".mod"}, {}, 20000,
-                      ::testing::TempDir());
-}
+ProcessResult run(const std::string& mod) { return vantor::test::runModule(mod, {.cwd = ::testing::TempDir()}); }
 
 TEST(ImageCommands, TransformsDrawingTilingAndCollisions) {
     ProcessResult r = run("img_draw");
-    const char* lines[] = {"rotated width 10", "rotated height 20", "rotated handle x 5", "rotated handle y 10",
-                           "scaled width 4", "scaled handle 2", "duplicated FFFFFFFF", "beside FF000000",
-                           "blended 008F8F8F", "handle corner FFFF0000", "before corner FF000000",
-                           "tile at 5,5 FF0000FF", "tile at 37,37 FF0000FF", "tile partial FFFF0000",
-                           "tile far corner FFFF0000", "rects touching 0", "images touching 0",
-                           "images overlapping 1", "collide touching 0", "rect collide 1", "end"};
-    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"rotated width 10", "rotated height 20", "rotated handle x 5", "rotated handle y 10",
+                                 "scaled width 4", "scaled handle 2", "duplicated FFFFFFFF", "beside FF000000",
+                                 "blended 008F8F8F", "handle corner FFFF0000", "before corner FF000000",
+                                 "tile at 5,5 FF0000FF", "tile at 37,37 FF0000FF", "tile partial FFFF0000",
+                                 "tile far corner FFFF0000", "rects touching 0", "images touching 0",
+                                 "images overlapping 1", "collide touching 0", "rect collide 1", "end"}));
 }
 
 TEST(ImageCommands, FramesCutFromAStripInRowOrder) {
     ProcessResult r = run("img_anim");
     // Cells (32, 0), (48, 0), (0, 16), (16, 16).
-    const char* lines[] = {"saved 1", "frame FF5A0A00", "frame FF820A00", "frame FF0A6E00", "frame FF326E00",
-                           "no frames 1", "Image frame out of range"};
-    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"saved 1", "frame FF5A0A00", "frame FF820A00", "frame FF0A6E00", "frame FF326E00",
+                                 "no frames 1", "Image frame out of range"}));
     EXPECT_FALSE(hasLine(r.err, "end"));
 }
 
@@ -43,9 +36,7 @@ TEST(ImageCommands, Misuse) {
         {"img_badframe", "Image frame out of range"},
     };
     for (auto [mod, message] : cases) {
-        ProcessResult r = run(mod);
-        EXPECT_TRUE(hasLine(r.err, message)) << mod << "\n" << r.err;
-        EXPECT_FALSE(hasLine(r.err, "end")) << mod;
+        EXPECT_TRUE(stoppedWith(run(mod).err, message)) << mod;
     }
 }
 

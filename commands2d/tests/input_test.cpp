@@ -6,30 +6,22 @@
 #include <string>
 #include <thread>
 
-#include "tests/process.h"
+#include "tests/output.h"
+#include "tests/program.h"
 #include "tests/xserver.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::runProcess;
-using vantor::test::XServer;
+using namespace vantor::test;
 
 namespace {
 
-std::string module(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
-
-bool has(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
 TEST(InputCommands, NobodyAtTheKeyboardAndNoJoystick) {
-    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("input_idle")});
-    const char* lines[] = {
-        "get key 0", "key hit out of range 0", "mouse hit out of range 0", "get mouse 0", "joy type 0",
-        "joy x of port 5 0", "joy pitch of port -1 0", "joy hat 0", "joy down 0", "wait joy 0", "joy wait 0",
-        "speed after move 0", "speed after second move 0", "mouse x 100", "mouse y 100", "speed again 0",
-        "y speed 0", "z 0", "z speed 0", "direct input 0", "direct input after enable 1", "end",
-        "Program has ended"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    ProcessResult r = runModule("input_idle");
+    EXPECT_TRUE(hasLines(r.err, {"get key 0", "key hit out of range 0", "mouse hit out of range 0", "get mouse 0",
+                                 "joy type 0", "joy x of port 5 0", "joy pitch of port -1 0", "joy hat 0",
+                                 "joy down 0", "wait joy 0", "joy wait 0", "speed after move 0",
+                                 "speed after second move 0", "mouse x 100", "mouse y 100", "speed again 0",
+                                 "y speed 0", "z 0", "z speed 0", "direct input 0", "direct input after enable 1",
+                                 "end", "Program has ended"}));
 }
 
 TEST(InputCommands, KeysConsoleLineAndMouseFromAnXServer) {
@@ -58,12 +50,12 @@ TEST(InputCommands, KeysConsoleLineAndMouseFromAnXServer) {
         x.run("xdotool mousemove" + w + " 100 50 sleep 0.3 click 3 sleep 0.3");
         x.run("xdotool click 4 sleep 0.1 click 4");
     });
-    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("input_xserver")},
-                                 {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"}, 30000);
+    ProcessResult r =
+        runModule("input_xserver", {.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"}, .timeoutMs = 30000});
     driver.join();
-    const char* lines[] = {"wait key 97", "wait key 65", "wait key 28", "a hits 2", "hello", "xz", "held key repeats 1",
-                           "wait mouse 2", "mouse x 100", "mouse y 50", "mouse z 2", "mouse z speed 2", "end"};
-    for (const char* l : lines) EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"wait key 97", "wait key 65", "wait key 28", "a hits 2", "hello", "xz",
+                                 "held key repeats 1", "wait mouse 2", "mouse x 100", "mouse y 50", "mouse z 2",
+                                 "mouse z speed 2", "end"}));
 }
 
 }  // namespace

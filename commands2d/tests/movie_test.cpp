@@ -8,11 +8,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "tests/process.h"
+#include "tests/output.h"
+#include "tests/program.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::hasLine;
-using vantor::test::runProcess;
+using namespace vantor::test;
 
 namespace {
 
@@ -70,11 +69,10 @@ TEST(Movies, PlayToTheEndFrameByFrame) {
     std::string dir = ::testing::TempDir() + "movie" + std::to_string(getpid());
     mkdir(dir.c_str(), 0755);
     ASSERT_TRUE(writeMovie(dir + "/clip.avi", 10));
-    ProcessResult r = runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/movie_play.mod"}, {},
-                                 20000, dir);
-    const char* lines[] = {"width 32", "height 24", "playing 1", "first frame red 1", "last frame blue 1",
-                           "playing at the end 0", "draw after the end 0", "missing file 0", "dead handle 0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
+    ProcessResult r = runModule("movie_play", {.cwd = dir});
+    EXPECT_TRUE(hasLines(r.err, {"width 32", "height 24", "playing 1", "first frame red 1", "last frame blue 1",
+                                 "playing at the end 0", "draw after the end 0", "missing file 0", "dead handle 0",
+                                 "end"}));
     size_t p = r.err.find("frames drawn ");
     ASSERT_NE(p, std::string::npos) << r.err;
     int drawn = std::stoi(r.err.substr(p + 13));

@@ -11,18 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/process.h"
+#include "tests/output.h"
+#include "tests/program.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::runProcess;
+using namespace vantor::test;
 
 namespace {
-
-std::string module(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
-
-bool has(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
 
 int valueAfter(const std::string& text, const std::string& label) {
     size_t p = text.find(label);
@@ -161,8 +155,9 @@ protected:
 
     // Runs a program into the wave writer; the audio written is returned.
     Stereo heard(const std::string& mod, ProcessResult& r) {
-        r = runProcess({VANTOR_BIN, "--debug", module(mod)},
-                       {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + dir + "/alsoft.conf"}, 60000, dir);
+        r = runModule(mod, {.env = {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + dir + "/alsoft.conf"},
+                            .cwd = dir,
+                            .timeoutMs = 60000});
         return readWave(dir + "/out.wav");
     }
     std::string dir;
@@ -171,9 +166,8 @@ protected:
 TEST_F(SoundCommands, SamplesMeasuredAtTheOutput) {
     ProcessResult r;
     Stereo out = heard("snd_samples", r);
-    for (const char* l : {"loaded 1", "playing 1", "playing after 0", "loop playing 1", "loop stopped 0", "play 0 0",
-                          "channel 0 0", "broken 0", "3d 1", "end"})
-        EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"loaded 1", "playing 1", "playing after 0", "loop playing 1", "loop stopped 0",
+                                 "play 0 0", "channel 0 0", "broken 0", "3d 1", "end"}));
     // The sample lasts 400 ms; a loaded machine may only notice later.
     int length = valueAfter(r.err, "length ms ");
     EXPECT_GE(length, 300);
@@ -211,8 +205,9 @@ TEST_F(SoundCommands, MusicStreamsAndSongsPlay) {
     for (const char* mod : {"snd_music_ogg", "snd_music_mod", "snd_music_mid"}) {
         ProcessResult r;
         Stereo out = heard(mod, r);
-        for (const char* l : {"music 1", "music playing 1", "paused playing 1", "again 1", "music stopped 0", "end"})
-            EXPECT_TRUE(has(r.err, l)) << mod << ": " << l << "\n" << r.err;
+        EXPECT_TRUE(
+            hasLines(r.err, {"music 1", "music playing 1", "paused playing 1", "again 1", "music stopped 0", "end"}))
+            << mod;
         size_t sounding = 0;
         for (auto [from, to] : bursts(out)) sounding += to - from;
         EXPECT_GT(sounding, size_t(44100 * 0.5)) << mod;
@@ -222,21 +217,19 @@ TEST_F(SoundCommands, MusicStreamsAndSongsPlay) {
 TEST_F(SoundCommands, CDChannelAndDeadSounds) {
     // The freed sound is caught with and without the debugger.
     for (bool debug : {true, false}) {
-        std::vector<std::string> argv = {VANTOR_BIN, module("snd_dead")};
-        if (debug) argv.insert(argv.begin() + 1, "--debug");
-        ProcessResult r = runProcess(argv, {}, 30000, dir);
+        ProcessResult r = runModule("snd_dead", {.debug = debug, .cwd = dir, .timeoutMs = 30000});
         std::string all = r.out + r.err;
-        if (debug)
-            for (const char* l : {"cd 1", "cd same 1", "cd playing 1"}) EXPECT_TRUE(has(r.err, l)) << l << "\n" << all;
+        if (debug) {
+            EXPECT_TRUE(hasLines(r.err, {"cd 1", "cd same 1", "cd playing 1"})) << r.out;
+        }
         EXPECT_NE(all.find("Sound does not exist"), std::string::npos) << all;
-        EXPECT_FALSE(has(r.err, "end"));
+        EXPECT_FALSE(hasLine(r.err, "end"));
     }
 }
 
 TEST_F(SoundCommands, NoOutputDeviceAnswersZero) {
-    ProcessResult r = runProcess({VANTOR_BIN, "--debug", module("snd_nodevice")}, {"ALSOFT_DRIVERS=none"}, 30000, dir);
-    for (const char* l : {"load 0", "music 0", "play 0", "channel 0", "end"})
-        EXPECT_TRUE(has(r.err, l)) << l << "\n" << r.err;
+    ProcessResult r = runModule("snd_nodevice", {.env = {"ALSOFT_DRIVERS=none"}, .cwd = dir, .timeoutMs = 30000});
+    EXPECT_TRUE(hasLines(r.err, {"load 0", "music 0", "play 0", "channel 0", "end"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 

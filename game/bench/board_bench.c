@@ -6,7 +6,7 @@
 
 #include "game/board.c"
 #include "game/playback.c"
-#include "game/tests/trace.h"
+#include "game/bench/board_loop.h"
 #include "bench_boards.h"
 
 #if REDRAWS
@@ -20,29 +20,12 @@ static BoardEvent events[1024] __attribute__((aligned(4096)));
 void __MAIN(void) {
     static Playback p __attribute__((aligned(4096)));
     BoardLevel level;
-    const TraceBoard* t = &trace_boards[0];
-    int t0, f, sum = 0, eventsSeen = 0;
-    board_init(&p.board);
-    p.board.exists[t->world - 1][t->number - 101] = 1;
-    board_count_levels(&p.board);
-    p.board.endbonus = 200;
-    board_parse_level(t->bytes, LEVEL_FILE_SIZE, &level);
-    playback_start(&p, &level, t->world, t->number, t->fps, t->wait);
-    p.board.events = events;
-    p.board.maxevents = 1024;
-    p.board.volatile_redraw = REDRAWS;
-    t0 = MilliSecs();
-    for (f = 0; f < FRAMES; f++) {
-        BoardInput in = {0, 0, 0, 0, 0, 0, 11};
-        int k;
-        p.board.nevents = 0;
-        if (board_frame(&p.board, &in, f * 16) == BOARD_OPENHOLE) board_resume(&p.board, f * 16 + 2000);
-        for (k = 0; k < p.board.nevents; k++) sum += events[k].a;
-        eventsSeen += p.board.nevents;
-        if (p.board.state != BOARD_PLAY) board_setlevel(&p.board, &level);
-    }
+    long seen = 0;
+    board_loop_start(&p, &level, &trace_boards[0], events, REDRAWS);
+    int t0 = MilliSecs();
+    long sum = board_loop_play(&p, &level, FRAMES, &seen);
     logInt("frames ", FRAMES);
     logInt("ms ", MilliSecs() - t0);
-    logInt("events ", eventsSeen);
+    logInt("events ", seen);
     logInt("checksum ", sum);
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/process.h"
+#include "tests/program.h"
 
 extern "C" {
 #include "game/tests/trace.h"
@@ -39,8 +39,7 @@ TEST(Trace, BoardsCoverEveryCellKind) {
 TEST(Trace, NativeAndModuleBuildsAgree) {
     std::vector<std::string> native = nativeTrace();
     ASSERT_GT(native.size(), 100u);
-    auto r = vantor::test::runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/board_trace.mod"}, {},
-                                      120000);
+    auto r = vantor::test::runModule("board_trace", {.timeoutMs = 120000});
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
     std::vector<std::string> module;
     std::istringstream in(r.err);

@@ -8,17 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/process.h"
+#include "tests/files.h"
+#include "tests/output.h"
+#include "tests/program.h"
 
 namespace fs = std::filesystem;
-using vantor::test::ProcessResult;
-using vantor::test::hasLine;
-using vantor::test::runProcess;
+using namespace vantor::test;
 
 namespace {
-
-std::string module(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
-
 
 class IoTest : public ::testing::Test {
 protected:
@@ -33,15 +30,9 @@ protected:
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
-    std::string get(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string get(const std::string& name) { return vantor::test::readFile((dir / name).string()); }
     ProcessResult run(const std::string& mod, bool debug = true) {
-        std::vector<std::string> argv{VANTOR_BIN};
-        if (debug) argv.push_back("--debug");
-        argv.push_back(module(mod));
-        return runProcess(argv, {}, 20000, dir.string());
+        return runModule(mod, {.debug = debug, .cwd = dir.string()});
     }
     fs::path dir;
 };
@@ -58,12 +49,11 @@ TEST_F(IoTest, WriteCommandsLeaveTheExactBytesAndReadCommandsGiveThemBack) {
         std::string("\x02\x00\x00\x00hi", 6) +     // WriteString "hi"
         std::string("line\r\n");                   // WriteLine
     EXPECT_EQ(get("out.bin"), expected);
-    const char* lines[] = {"pos 27", "eof on a written file 1", "avail on a written file 0", "avail before reading 0",
-                           "byte 255", "avail after a byte 26", "short 4464", "int -1", "float x 2 3",
-                           "empty string:\n\nhi\nline", "eof at the end 1", "byte past the end 0",
-                           "int past the end 0", "line past the end:\n", "seek 1", "short again 4464",
-                           "Active strings :0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"pos 27", "eof on a written file 1", "avail on a written file 0",
+                                 "avail before reading 0", "byte 255", "avail after a byte 26", "short 4464", "int -1",
+                                 "float x 2 3", "empty string:\n\nhi\nline", "eof at the end 1", "byte past the end 0",
+                                 "int past the end 0", "line past the end:\n", "seek 1", "short again 4464",
+                                 "Active strings :0", "end"}));
 }
 
 TEST_F(IoTest, LinesDropCarriageReturnsAndShortReadsKeepTheLowBytes) {
@@ -97,10 +87,9 @@ TEST_F(IoTest, CopyStreamRespectsTheDestinationsEnd) {
 TEST_F(IoTest, FilesAndFoldersWithProgramStylePaths) {
     fs::create_directories(dir / "deeper");
     ProcessResult r = run("io_files");
-    const char* lines[] = {"read missing 0", "open missing 0", "type missing 0", "write made a file 1", "size 5",
-                           "type file 1", "type empty 0", "type folder 2", "size folder 0", "copy size 5",
-                           "non-empty folder stays 2", "folder deleted 0", "file deleted 0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"read missing 0", "open missing 0", "type missing 0", "write made a file 1", "size 5",
+                                 "type file 1", "type empty 0", "type folder 2", "size folder 0", "copy size 5",
+                                 "non-empty folder stays 2", "folder deleted 0", "file deleted 0", "end"}));
     // The current folder ends with a separator and stays put after a failed change.
     std::string deeper = (fs::canonical(dir) / "deeper").string() + "/";
     EXPECT_TRUE(hasLine(r.err, deeper + "\n" + deeper)) << r.err;
@@ -132,26 +121,23 @@ TEST_F(IoTest, ListingAFolderWithManyFiles) {
 
 TEST_F(IoTest, BanksPeekPokeResizeCopyAndStream) {
     ProcessResult r = run("io_banks");
-    const char* lines[] = {"size 10", "short 4464", "byte of -2 254", "float x 2 5", "grown byte 0",
-                           "regrown byte 0", "kept short 4464", "shrunk and grown int 0", "forward 1",
-                           "backward 1", "written 4", "read 4", "read back 1", "empty bank 0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"size 10", "short 4464", "byte of -2 254", "float x 2 5", "grown byte 0",
+                                 "regrown byte 0", "kept short 4464", "shrunk and grown int 0", "forward 1",
+                                 "backward 1", "written 4", "read 4", "read back 1", "empty bank 0", "end"}));
 }
 
 TEST_F(IoTest, CallDllPassesBankDataAndSizes) {
     fs::copy_file(VANTOR_CALLDLL_PROBE, dir / "calldll_probe.so");
     ProcessResult r = run("io_calldll");
-    const char* lines[] = {"sum 10", "out 20", "out size seen 8", "no banks 0", "missing library 0",
-                           "missing function 0", "Active strings :0", "end"};
-    for (const char* l : lines) EXPECT_TRUE(hasLine(r.err, l)) << l << "\n" << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"sum 10", "out 20", "out size seen 8", "no banks 0", "missing library 0",
+                                 "missing function 0", "Active strings :0", "end"}));
 }
 
 TEST_F(IoTest, WhatTheProgramLeftOpenIsClosedAtTheEnd) {
     fs::create_directories(dir / "left");
     fs::create_directories(dir / "work");
     std::ofstream(dir / "left" / "open.txt") << "old";
-    std::vector<std::string> argv{VANTOR_BIN, "--debug", module("io_leftopen")};
-    ProcessResult r = runProcess(argv, {}, 20000, (dir / "work").string());
+    ProcessResult r = runModule("io_leftopen", {.cwd = (dir / "work").string()});
     EXPECT_TRUE(hasLine(r.err, "Program has ended")) << r.err;
     EXPECT_EQ(get("left/open.txt"), "kept\r\n");
 }

@@ -34,10 +34,11 @@ constexpr uint32_t kMilliSecsAddress = 0x7f001230;
 
 // Runs tools/build-module on `sources`; the fixtures' header directory is on the
 // include path in place of the generated one.
-ModuleFile buildModule(const TempDir& dir, const std::vector<std::string>& sources) {
+ModuleFile buildModule(const TempDir& dir, const std::vector<std::string>& sources, const std::string& cflags = "") {
     std::string out = dir.file("out.mod");
-    std::string command = "VANTOR_MKMOD=" + quote(VANTOR_MKMOD_EXE) + " VANTOR_INCLUDE=" + quote(kFixtures) + " " +
-                          quote(kToolsDir + "/build-module") + " " + quote(out);
+    std::string command = "VANTOR_MKMOD=" + quote(VANTOR_MKMOD_EXE) + " VANTOR_INCLUDE=" + quote(kFixtures) +
+                          " VANTOR_CFLAGS=" + quote(cflags) + " " + quote(kToolsDir + "/build-module") + " " +
+                          quote(out);
     for (const std::string& s : sources) command += " " + quote(s);
     test::mustRun(command);
     return decodeModule(readFileBytes(out));
@@ -250,6 +251,31 @@ TEST(ElfConversionTest, SyntheticNamesAvoidTheObjectsOwnGlobals) {
     EXPECT_EQ(loaded.word(loaded.word(loaded.symbols["toGlobal"])), 3u);
 }
 
+// A program written top-down without the header's section for __MAIN: its
+// helper comes first in .text, so byte 0 must jump over it to __MAIN.
+TEST(ElfConversionTest, MainAfterItsHelpersIsEnteredThroughAJump) {
+    TempDir dir;
+    std::string src = dir.file("late.c");
+    test::writeText(src,
+                    "__attribute__((noipa)) int helper(int x) { return x + 0x11111111; }\n"
+                    "int result;\n"
+                    "void __MAIN(void) { result = helper(0x5a5a5a5a); }\n");
+    ModuleFile module = buildModule(dir, {src}, "-fno-toplevel-reorder");
+    LoadedModule loaded = test::loadModule(module, kBase, {});
+
+    EXPECT_EQ(loaded.symbols["__MAIN"], kBase);
+    ASSERT_EQ(module.code.at(0), 0xe9) << "byte 0 is not a jmp rel32";
+    uint32_t main = loaded.branchTarget(kBase + 1);
+    EXPECT_GT(main, loaded.symbols["helper"]) << "__MAIN was not laid after its helper";
+    EXPECT_TRUE(functionStartsWithImmediate(loaded, main, 0x5a5a5a5a)) << std::hex << main;
+    EXPECT_TRUE(functionStartsWithImmediate(loaded, loaded.symbols["helper"], 0x11111111));
+
+    // The call from __MAIN still reaches the helper after the shift.
+    std::vector<ModuleEntry> calls = entriesNamed(module.relativeFixups, "helper");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(loaded.branchTarget(kBase + uint32_t(calls[0].offset)), loaded.symbols["helper"]);
+}
+
 // Compiler helpers and memory routines come from archives inside the module.
 TEST(ElfConversionTest, CompilerHelpersAreLinkedIntoTheModule) {
     TempDir dir;
@@ -291,8 +317,6 @@ const RejectedSource kRejectedSources[] = {
     {"MissingMain", "nomain.c", "int f(void) { return 1; }\n", "-m32 -O2", Merge::Relocatable, "missing __MAIN"},
     {"StaticMain", "staticmain.c", "static void __MAIN(void) {}\nvoid (*p)(void) = __MAIN;\n", "-m32 -O2",
      Merge::Relocatable, "must not be static"},
-    {"MainNotFirstInSection", "late.c", "int f(int x) { return x + 1; }\nvoid __MAIN(void) {}\n",
-     "-m32 -O2 -fno-toplevel-reorder", Merge::Relocatable, "must start its section"},
     {"CommonSymbol", "common.c", "int shared;\nvoid __MAIN(void) { shared = 1; }\n", "-m32 -O2 -fcommon",
      Merge::Relocatable, "-fno-common"},
     {"ThreadLocal", "tls.c", "__thread int t;\nvoid __MAIN(void) { t = 1; }\n", "-m32 -O2 -fno-pic",

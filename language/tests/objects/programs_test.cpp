@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "records_fixture.h"
-#include "tests/process.h"
+#include "tests/program.h"
 
 namespace vantor::test {
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-std::string modulePath(const std::string& name) { return std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"; }
 
 Lines lines(const std::string& text) {
     Lines out;
@@ -29,7 +27,7 @@ Lines lines(const std::string& text) {
 }
 
 Lines run(const std::string& module, const std::vector<std::string>& env = {}) {
-    ProcessResult r = runProcess({VANTOR_BIN, "--debug", modulePath(module)}, env);
+    ProcessResult r = runModule(module, {.env = env});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(r.timedOut);
     return lines(r.err);

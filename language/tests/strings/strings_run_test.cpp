@@ -4,27 +4,17 @@
 
 #include <string>
 
-#include "tests/process.h"
+#include "tests/output.h"
+#include "tests/program.h"
 
-using vantor::test::ProcessResult;
-using vantor::test::runProcess;
+using namespace vantor::test;
 
 namespace {
-
-ProcessResult runModule(const std::string& name) {
-    return runProcess({VANTOR_BIN, "--debug", std::string(VANTOR_MODULE_DIR) + "/" + name + ".mod"});
-}
-
-bool has(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
 
 TEST(StringPrograms, ResultsAndOwnershipOverAHundredThousandOperations) {
     ProcessResult r = runModule("strings");
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(has(r.err, "fails 0")) << r.err;
-    EXPECT_TRUE(has(r.err, "Active strings :0")) << r.err;
-    EXPECT_TRUE(has(r.err, "Program has ended")) << r.err;
+    EXPECT_TRUE(hasLines(r.err, {"fails 0", "Active strings :0", "Program has ended"}));
 }
 
 TEST(StringPrograms, BadArgumentsEndTheRunWithTheirMessage) {
@@ -45,10 +35,9 @@ TEST(StringPrograms, BadArgumentsEndTheRunWithTheirMessage) {
         SCOPED_TRACE(c.module);
         ProcessResult r = runModule(c.module);
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_TRUE(has(r.err, "before")) << r.err;
-        EXPECT_TRUE(has(r.err, c.message)) << r.err;
-        EXPECT_FALSE(has(r.err, "after")) << r.err;
-        EXPECT_FALSE(has(r.err, "Program has ended")) << r.err;
+        EXPECT_TRUE(hasLines(r.err, {"before", c.message}));
+        EXPECT_FALSE(hasLine(r.err, "after")) << r.err;
+        EXPECT_FALSE(hasLine(r.err, "Program has ended")) << r.err;
     }
 }
 

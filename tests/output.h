@@ -1,0 +1,29 @@
+// Checks of what a program printed, as GoogleTest assertions.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/process.h"
+
+namespace vantor::test {
+
+// Whether every line stands as a whole line (or run of lines) in `text`; a
+// failure names each missing line, then shows the whole text.
+inline ::testing::AssertionResult hasLines(const std::string& text, const std::vector<std::string>& lines) {
+    std::string missing;
+    for (const std::string& line : lines)
+        if (!hasLine(text, line)) missing += "missing: " + line + "\n";
+    if (missing.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << missing << "in:\n" << text;
+}
+
+// Whether the program stopped with `message` on a line of its own before it
+// logged "end".
+inline ::testing::AssertionResult stoppedWith(const std::string& text, const std::string& message) {
+    if (hasLine(text, message) && !hasLine(text, "end")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "did not stop with: " << message << "\nin:\n" << text;
+}
+
+}  // namespace vantor::test
