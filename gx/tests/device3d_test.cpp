@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gx/device3d.h"
+#include "gx/gl/gl_device.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
 #include "startup/debugger.h"
@@ -25,7 +26,7 @@ protected:
         ASSERT_NE(rt, nullptr);
         g = rt->openGraphics(kSize, kSize, 32, 0, gxGraphics::Windowed);
         ASSERT_NE(g, nullptr);
-        dev = g->createDevice3D();
+        dev = static_cast<gxGLDevice3D*>(g->createDevice3D());
         ASSERT_NE(dev, nullptr) << "no GL device";
         // x and y from -1 to 1 fill the viewport; depth runs 0 to 100.
         dev->setOrthoProj(0, 100, 2, 2);
@@ -75,7 +76,7 @@ protected:
 
     gxRuntime* rt = nullptr;
     gxGraphics* g = nullptr;
-    gxDevice3D* dev = nullptr;
+    gxGLDevice3D* dev = nullptr;
     gxMesh* mesh = nullptr;
     std::vector<gxLight*> lights;
     const float black_[3] = {0, 0, 0};
@@ -173,10 +174,10 @@ TEST_F(Device3DTest, SurfaceBlends) {
     // Over (128, 128, 255): white at alpha 0.5 mixes, multiply keeps the
     // background times the colour, add saturates.
     const Case cases[] = {
-        {0, 0.5f, 0x4080C0},  // no blending: the colour as it is
-        {1, 0.5f, 0x6080E0},
-        {2, 1.0f, 0x2040BF},
-        {3, 0.5f, 0xA0C0FF},
+        {BlendNone, 0.5f, 0x4080C0},  // no blending: the colour as it is
+        {BlendAlpha, 0.5f, 0x6080E0},
+        {BlendMultiply, 1.0f, 0x2040BF},
+        {BlendAdd, 0.5f, 0xA0C0FF},
     };
     for (const Case& c : cases) {
         frame(grey);
@@ -201,9 +202,9 @@ TEST_F(Device3DTest, TextureOperations) {
     };
     // The surface colour is (0.5, 0.5, 0.5); the second layer adds 0x20.
     const Case cases[] = {
-        {2, 0x000080, 0x008000, 0x404040},  // multiply
-        {3, 0x8080FF, 0x80FF80, 0xFFFFFF},  // add
-        {5, 0x0000FF, 0x00FF00, 0x808080},  // multiply by two
+        {TexBlendMultiply, 0x000080, 0x008000, 0x404040},
+        {TexBlendAdd, 0x8080FF, 0x80FF80, 0xFFFFFF},
+        {TexBlendMultiply2, 0x0000FF, 0x00FF00, 0x808080},
     };
     for (const Case& c : cases) {
         frame(black_);
@@ -225,9 +226,9 @@ TEST_F(Device3DTest, TextureOperations) {
         frame(black_);
         gxRenderState rs = fullBright(0.5f, 0.5f, 0.5f);
         rs.layers[0].canvas = tex;
-        rs.layers[0].blend = 2;
+        rs.layers[0].blend = TexBlendMultiply;
         rs.layers[3].canvas = second;
-        rs.layers[3].blend = 3;
+        rs.layers[3].blend = TexBlendAdd;
         dev->setRenderState(rs);
         draw(0);
         dev->end();
@@ -241,7 +242,7 @@ TEST_F(Device3DTest, TextureOperations) {
     frame(black_);
     gxRenderState rs = fullBright();
     rs.layers[0].canvas = tex;
-    rs.layers[0].blend = 2;
+    rs.layers[0].blend = TexBlendMultiply;
     dev->setRenderState(rs);
     draw(0);
     dev->end();
@@ -272,7 +273,7 @@ TEST_F(Device3DTest, CubeMapFacesByGeneratedCoordinates) {
         frame(black_);
         gxRenderState rs = fullBright();
         rs.layers[0].canvas = cube;
-        rs.layers[0].blend = 2;
+        rs.layers[0].blend = TexBlendMultiply;
         dev->setRenderState(rs);
         draw(0);
         dev->end();
@@ -290,7 +291,7 @@ TEST_F(Device3DTest, AlphaTestDropsMaskedTexels) {
     gxRenderState rs = fullBright();
     rs.fx |= FxAlphaTest;
     rs.layers[0].canvas = tex;
-    rs.layers[0].blend = 2;
+    rs.layers[0].blend = TexBlendMultiply;
     dev->setRenderState(rs);
     draw(0);
     dev->end();
@@ -337,7 +338,10 @@ TEST_F(Device3DTest, EachLightKind) {
         {gxLight::Spot, {0, 0, 1}, {0, 0, 40}, 0xFFFFFF},
     };
     for (const Case& c : cases) {
-        light->type = c.type;
+        // A light's kind is fixed when it is made.
+        dev->freeLight(light);
+        light = dev->createLight(c.type);
+        lights = {light};
         light->setDirection(c.dir);
         light->setPosition(c.pos);
         light->setRange(1000);
@@ -350,7 +354,9 @@ TEST_F(Device3DTest, EachLightKind) {
         EXPECT_TRUE(near(pixel(32, 32), c.want, 8)) << "light type " << c.type;
     }
     // Full bright ignores the lights and the ambient colour: the surface colour.
-    light->type = gxLight::Directional;
+    dev->freeLight(light);
+    light = dev->createLight(gxLight::Directional);
+    lights = {light};
     float dir[3] = {0, 0, -1};
     light->setDirection(dir);
     frame(black_);
@@ -364,7 +370,7 @@ TEST_F(Device3DTest, StateCachesSendNothingTwice) {
     quad(0, -1, -1, 1, 1, 50);
     frame(black_);
     gxRenderState rs = fullBright(0.5f, 0.25f, 1);
-    rs.blend = 1;
+    rs.blend = BlendAlpha;
     rs.alpha = 0.5f;
     dev->setRenderState(rs);
     int64_t before = dev->stateCalls();
@@ -411,7 +417,7 @@ TEST_F(Device3DTest, SixteenBitFullScreenBuffers) {
     rt = gxRuntime::openRuntime(nullptr, "", nullptr);
     g = rt->openGraphics(kSize, kSize, 16, 0, 0);
     ASSERT_NE(g, nullptr);
-    dev = g->createDevice3D();
+    dev = static_cast<gxGLDevice3D*>(g->createDevice3D());
     ASSERT_NE(dev, nullptr);
     dev->setOrthoProj(0, 100, 2, 2);
     mesh = dev->createMesh(8, 4);
