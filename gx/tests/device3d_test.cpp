@@ -2,6 +2,7 @@
 // back canvas after rendering, probed at chosen points, for winding and
 // culling, depth modes, blends, texture operations, alpha test, fog, lights,
 // extra passes, clears, 2D drawing over the render, and the state caches.
+// Last, the recording device, which needs no window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "gx/gl/gl_device.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
+#include "gx/null/null_device.h"
 #include "startup/debugger.h"
 
 using namespace vantor;
@@ -429,6 +431,103 @@ TEST_F(Device3DTest, SixteenBitFullScreenBuffers) {
     EXPECT_EQ(g->backCanvas()->getPixel(32, 32) & 0xFFFFFF, 0xF800F8u);
     g->flip(false);
     EXPECT_EQ(g->frontCanvas()->getPixel(32, 32) & 0xFFFFFF, 0xF800F8u);
+}
+
+TEST(NullDevice3D, KeepsWhatItIsSentWithNoWindow) {
+    gxGraphics display(nullptr, nullptr, 32, 32, 0, gxGraphics::Windowed);
+    gxNullDevice3D dev(32, 32);
+    EXPECT_EQ(dev.createMesh(65537, 1), nullptr);
+    gxMesh* mesh = dev.createMesh(4, 2);
+    ASSERT_NE(mesh, nullptr);
+    mesh->lock(true);
+    for (int i = 0; i < 4; ++i) mesh->vertices()[i] = gxVertex{float(i), 0, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0};
+    const uint16_t tris[6] = {0, 1, 2, 0, 2, 3};
+    std::copy(tris, tris + 6, mesh->indices());
+    mesh->unlock();
+    gxLight* spot = dev.createLight(gxLight::Spot);
+    spot->setRange(10);
+    spot->setConeAngles(0.25f, 0.5f);
+
+    gxCanvas* a = display.createCanvas(4, 4, gxCanvas::Texture);
+    gxCanvas* b = display.createCanvas(4, 4, gxCanvas::Texture | gxCanvas::TexClampU);
+    gxMatrix turn{{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0.5f, 0, 0}}};
+    gxMatrix world{{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {1, 2, 3}}};
+    gxRenderState rs;
+    rs.fx = FxFullBright | FxNoCull;
+    rs.blend = BlendAdd;
+    rs.layers[0] = {a, nullptr, TexBlendMultiply, 0};
+    rs.layers[2] = {b, &turn, TexBlendAdd, 1};  // an empty layer between: stages stay consecutive
+
+    float grey[3] = {0.25f, 0.5f, 0.75f};
+    ASSERT_TRUE(dev.begin({spot}));
+    dev.setZMode(2);
+    dev.setFogMode(1);
+    dev.setAmbient(grey);
+    dev.setViewport(4, 8, 16, 12);
+    dev.setPerspProj(1, 100, 2, 1.5f);
+    dev.setWorldMatrix(&world);
+    dev.clear(grey, 1, 1, true, false);
+    dev.setRenderState(rs);
+    turn.m[3][0] = 9;  // the device keeps its own copy
+    dev.render(mesh, 0, 4, 0, 2);
+    dev.render(mesh, 0, 4, 0, 0);  // nothing to draw: not recorded
+    dev.end();
+
+    ASSERT_EQ(dev.draws().size(), 1u);
+    const gxNullDevice3D::Draw& d = dev.draws()[0];
+    EXPECT_EQ(d.mesh, mesh);
+    EXPECT_EQ(d.triangleCount, 2);
+    EXPECT_EQ(d.state.fx, FxFullBright | FxNoCull);
+    EXPECT_EQ(d.state.blend, BlendAdd);
+    EXPECT_EQ(d.settings.zMode, 2);
+    EXPECT_EQ(d.settings.fogMode, 1);
+    EXPECT_FLOAT_EQ(d.settings.ambient[2], 0.75f);
+    EXPECT_FALSE(d.settings.ortho);
+    EXPECT_FLOAT_EQ(d.settings.projection[3], 1.5f);
+    EXPECT_FLOAT_EQ(d.settings.world.m[3][2], 3);
+    EXPECT_FLOAT_EQ(d.settings.view.m[0][0], 1);  // never set: the identity
+    ASSERT_EQ(d.stagesUsed, 2);
+    EXPECT_EQ(d.stages[0].canvas, a);
+    EXPECT_EQ(d.stages[0].blend, TexBlendMultiply);
+    EXPECT_FALSE(d.stages[0].hasMatrix);
+    EXPECT_EQ(d.stages[1].canvas, b);
+    EXPECT_EQ(d.stages[1].coords, 1);
+    ASSERT_TRUE(d.stages[1].hasMatrix);
+    EXPECT_FLOAT_EQ(d.stages[1].matrix.m[3][0], 0.5f);
+    EXPECT_EQ(d.state.layers[2].matrix, nullptr);
+    ASSERT_EQ(dev.clears().size(), 1u);
+    EXPECT_EQ(dev.clears()[0].drawsBefore, 0u);
+    EXPECT_FALSE(dev.clears()[0].depth);
+    EXPECT_EQ(dev.clears()[0].viewport[1], 8);
+    EXPECT_EQ(dev.trianglesRendered(), 2);
+    EXPECT_EQ(dev.meshUploads(), 1);
+    EXPECT_EQ(dev.verticesUploaded(), 4);
+    EXPECT_EQ(dev.indicesUploaded(), 6);
+    EXPECT_EQ(dev.textureUploads(), 2);
+    ASSERT_EQ(dev.frameLights().size(), 1u);
+    EXPECT_EQ(dev.frameLights()[0]->settings().type, gxLight::Spot);
+    EXPECT_FLOAT_EQ(dev.frameLights()[0]->settings().attenuation1, 0.1f);
+    EXPECT_FLOAT_EQ(dev.frameLights()[0]->settings().phi, 0.5f);
+
+    // A second frame: an unchanged mesh and texture are not sent again; a
+    // canvas drawn into since is.
+    ASSERT_TRUE(dev.begin({}));
+    EXPECT_TRUE(dev.draws().empty());
+    b->setColor(0xFFFF0000);
+    b->rect(0, 0, 2, 2, true);
+    dev.setRenderState(rs);
+    dev.render(mesh, 0, 4, 0, 2);
+    dev.end();
+    EXPECT_EQ(dev.meshUploads(), 1);
+    EXPECT_EQ(dev.textureUploads(), 3);
+    EXPECT_EQ(dev.drawCalls(), 2);
+    EXPECT_EQ(dev.frames(), 2);
+    dev.forgetCanvas(a);
+    display.freeCanvas(a);
+    display.freeCanvas(b);
+    dev.freeLight(spot);
+    dev.freeMesh(mesh);
+    EXPECT_EQ(dev.liveMeshes(), 0);
 }
 
 }  // namespace
