@@ -46,7 +46,10 @@ std::string fullPath(const std::string& file) {
 
 // Flags of a canvas loaded only to be cut into frames. It is always 32-bit
 // ARGB so that the alpha a mask or alpha flag gives survives the cut.
-int stripFlags(int flags) { return (flags & 0x207) | gxCanvas::SystemMemory | gxCanvas::Argb32; }
+int stripFlags(int flags) {
+    constexpr int kKept = gxCanvas::TexColor | gxCanvas::TexAlpha | gxCanvas::TexMask | gxCanvas::TexHicolor;
+    return (flags & kKept) | gxCanvas::SystemMemory | gxCanvas::Argb32;
+}
 
 }  // namespace
 

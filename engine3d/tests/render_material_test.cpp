@@ -87,18 +87,6 @@ TEST_F(RenderMaterialTest, EachLightKindLightsTheSurfaceItReaches) {
     EXPECT_FLOAT_EQ(light->deviceLight()->settings().direction[2], 1);
 }
 
-TEST_F(RenderMaterialTest, ConeAnglesAreClampedAndConverted) {
-    auto* light = new Light(dev, Light::Spot);
-    light->setConeAngles(-10, 400);
-    EXPECT_FLOAT_EQ(light->deviceLight()->settings().theta, 0);
-    EXPECT_NEAR(light->deviceLight()->settings().phi, kPi, 1e-5f);
-    light->setConeAngles(90, 45);  // outer below inner is raised to it
-    EXPECT_NEAR(light->deviceLight()->settings().theta, kPi / 2, 1e-5f);
-    EXPECT_NEAR(light->deviceLight()->settings().phi, kPi / 2, 1e-5f);
-    light->setRange(10);
-    EXPECT_FLOAT_EQ(light->deviceLight()->settings().attenuation1, 0.1f);
-}
-
 TEST_F(RenderMaterialTest, CameraFogAndTheNoFogEffect) {
     Camera* c = camera();
     c->setFogColor(0, 0, 1);

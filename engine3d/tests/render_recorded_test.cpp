@@ -1,7 +1,9 @@
 // The world's render pass on the recording device: the order cameras clear
 // and draw in, ordered drawables without the depth buffer, the blended pass
-// farthest first, and when surface data is sent to the device.
+// farthest first, when surface data is sent to the device, and what a light
+// gives its device light.
 #include "engine3d/entity_ops.h"
+#include "engine3d/light.h"
 #include "engine3d/tests/render_test_util.h"
 
 using namespace vantor;
@@ -144,6 +146,18 @@ TEST_F(RenderRecordedTest, SurfaceDataIsSentOnceAndAgainOnlyAfterAnEdit) {
     EXPECT_EQ(dm->vertices()[3].argb, 0xFFFF0000u);
     EXPECT_EQ(dm->vertices()[2].argb, 0xFFFFFFFFu);
     EXPECT_EQ(rec->liveMeshes(), 1);
+}
+
+TEST_F(RenderRecordedTest, ConeAnglesAreClampedAndConverted) {
+    auto* light = new Light(dev, Light::Spot);
+    light->setConeAngles(-10, 400);
+    EXPECT_FLOAT_EQ(light->deviceLight()->settings().theta, 0);
+    EXPECT_NEAR(light->deviceLight()->settings().phi, kPi, 1e-5f);
+    light->setConeAngles(90, 45);  // outer below inner is raised to it
+    EXPECT_NEAR(light->deviceLight()->settings().theta, kPi / 2, 1e-5f);
+    EXPECT_NEAR(light->deviceLight()->settings().phi, kPi / 2, 1e-5f);
+    light->setRange(10);
+    EXPECT_FLOAT_EQ(light->deviceLight()->settings().attenuation1, 0.1f);
 }
 
 }  // namespace

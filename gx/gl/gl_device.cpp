@@ -1,4 +1,5 @@
-// The 3D device on OpenGL 2.1 fixed function.
+// The GL device's making and freeing, its meshes and lights, transforms,
+// frames, drawing (with the extra passes) and presenting.
 //
 // Matrices come in the engine's row-vector layout (rows i, j, k, t). Stored
 // row by row that is exactly the column-major layout GL loads, so world, view
