@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine3d/texture.h"
+#include "gx/device3d.h"
 
 namespace vantor {
 
@@ -91,21 +92,21 @@ void computeEffectiveBlend(BrushRecord& r) {
     if (r.blendValid) return;
     Texture* first = r.textures[0];
     if (first && first->masked())
-        r.state.effects |= Brush::FxAlphaTest;
+        r.state.effects |= FxAlphaTest;
     else
-        r.state.effects &= ~Brush::FxAlphaTest;
+        r.state.effects &= ~FxAlphaTest;
 
-    if (r.blend != Brush::BlendDefault && r.blend != Brush::BlendAlpha) {
+    if (r.blend != Brush::BlendDefault && r.blend != BlendAlpha) {
         r.state.blend = r.blend;
     } else {
         bool alphaTexture = false;
-        if (r.blend == Brush::BlendAlpha) {
+        if (r.blend == BlendAlpha) {
             for (Texture* t : r.textures) alphaTexture = alphaTexture || (t && t->hasAlpha());
         } else {
             alphaTexture = r.layerCount == 1 && first && first->hasAlpha();
         }
-        bool blended = alphaTexture || (r.state.effects & Brush::FxForceAlpha) || r.state.alpha < 1;
-        r.state.blend = blended ? Brush::BlendAlpha : 0;
+        bool blended = alphaTexture || (r.state.effects & FxForceAlpha) || r.state.alpha < 1;
+        r.state.blend = blended ? BlendAlpha : BlendNone;
     }
     r.blendValid = true;
 }

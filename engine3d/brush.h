@@ -41,10 +41,9 @@ struct BrushRecord;
 
 class Brush {
 public:
-    // Requested blend values.
-    enum Blend { BlendDefault = 0, BlendAlpha = 1, BlendMultiply = 2, BlendAdd = 3 };
-    // Effect bits the brush itself reads or sets.
-    enum Effects { FxForceAlpha = 0x20, FxAlphaTest = 0x2000 };
+    // The requested blend is a gxBlend, or this: alpha when something about
+    // the brush needs it, else none.
+    enum Blend { BlendDefault = 0 };
 
     Brush();  // a default record: white, opaque, no layers
     Brush(const Brush& other);  // shares the record

@@ -76,7 +76,7 @@ void Drawable::setAutoFade(float nearD, float farD) {
 
 void Drawable::enqueue(gxMesh* mesh, int firstVertex, int vertexCount, int firstTriangle, int triangleCount,
                        const Brush& brush) {
-    int index = brush.effectiveBlend() == 0 ? Opaque : Blended;
+    int index = brush.effectiveBlend() == BlendNone ? Opaque : Blended;
     queues_[index].push(mesh, firstVertex, vertexCount, firstTriangle, triangleCount, brush);
 }
 

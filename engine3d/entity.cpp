@@ -3,7 +3,6 @@
 #include "engine3d/entity.h"
 
 #include "cpu/arena.h"
-#include "engine3d/scratch.h"
 
 namespace vantor {
 
@@ -142,27 +141,19 @@ void Entity::setWorldTransform(const Transform& m) {
     setLocalTransform(parent_ ? parent_->getWorldTransform().inverse() * m : m);
 }
 
-const Vector& Entity::getWorldScale() const {
-    worldScale_ = parent_ ? localScale_.scaled(parent_->getWorldScale()) : localScale_;
-    return worldScale_;
+Vector Entity::getWorldScale() const {
+    return parent_ ? localScale_.scaled(parent_->getWorldScale()) : localScale_;
 }
 
-const Quat& Entity::getWorldRotation() const {
-    worldRotation_ = parent_ ? parent_->getWorldRotation() * localRotation_ : localRotation_;
-    return worldRotation_;
+Quat Entity::getWorldRotation() const {
+    return parent_ ? parent_->getWorldRotation() * localRotation_ : localRotation_;
 }
 
-const Matrix& Entity::getLocalRotationMatrix() const {
-    return ScratchTransforms::nextMatrix() = matrixOf(localRotation_);
-}
+Matrix Entity::getLocalRotationMatrix() const { return matrixOf(localRotation_); }
 
-const Matrix& Entity::getWorldRotationMatrix() const {
-    return ScratchTransforms::nextMatrix() = matrixOf(getWorldRotation());
-}
+Matrix Entity::getWorldRotationMatrix() const { return matrixOf(getWorldRotation()); }
 
-const Transform& Entity::getInverseWorldTransform() const {
-    return ScratchTransforms::nextTransform() = getWorldTransform().inverse();
-}
+Transform Entity::getInverseWorldTransform() const { return getWorldTransform().inverse(); }
 
 void Entity::enumerate(std::vector<WorldObject*>& out, bool byVisible) {
     if (!(byVisible ? visible_ : enabled_)) return;

@@ -91,14 +91,15 @@ public:
     const Transform& getWorldTransform() const;
     const Vector& getWorldPosition() const { return getWorldTransform().t; }
     // Local scale times the parents' world scales; rotation and shear ignored.
-    const Vector& getWorldScale() const;
+    Vector getWorldScale() const;
     // Parent world rotation · local rotation, recomputed on every call.
-    const Quat& getWorldRotation() const;
+    Quat getWorldRotation() const;
 
-    // Built on request into ScratchTransforms (valid for 63 further results).
-    const Matrix& getLocalRotationMatrix() const;  // unscaled
-    const Matrix& getWorldRotationMatrix() const;
-    const Transform& getInverseWorldTransform() const;
+    // Worked out on every call and returned as values: no caller can hold on
+    // to storage that a later call reuses.
+    Matrix getLocalRotationMatrix() const;  // unscaled
+    Matrix getWorldRotationMatrix() const;
+    Transform getInverseWorldTransform() const;
 
     // Appends every world object of the subtree in depth-first pre-order, not
     // descending below an entity whose flag is clear.
@@ -148,8 +149,6 @@ private:
     Vector localPosition_;
     Vector localScale_{1, 1, 1};
     mutable Transform localTransform_;
-    mutable Quat worldRotation_;
-    mutable Vector worldScale_{1, 1, 1};
     mutable Transform worldTransform_;
 };
 

@@ -15,4 +15,5 @@ list(APPEND ENGINE3D_TESTS
   tests/render_camera_test.cpp
   tests/render_material_test.cpp
   tests/render_upload_test.cpp
+  tests/render_recorded_test.cpp
 )

@@ -1,5 +1,5 @@
 // ScratchTransforms: two rings of 64 preallocated transforms and 64 matrices for
-// results that getters return by reference. Slots are handed out in turn, so a
+// results handed out by reference. Slots are handed out in turn, so a
 // result stays valid while 63 further results of the same ring are produced; a
 // caller that needs it longer copies it. No heap allocation on these paths.
 #pragma once

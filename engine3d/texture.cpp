@@ -11,7 +11,7 @@
 namespace vantor {
 
 Texture::Texture(TextureImage* image)
-    : image_(image), hasAlpha_((image->flags() & TexAlpha) && !(image->flags() & TexMasked)) {}
+    : image_(image), hasAlpha_((image->flags() & gxCanvas::TexAlpha) && !(image->flags() & gxCanvas::TexMask)) {}
 
 Texture::~Texture() { image_->release(); }
 

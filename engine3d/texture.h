@@ -7,6 +7,7 @@
 
 #include "engine3d/math.h"
 #include "engine3d/texture_image.h"
+#include "gx/device3d.h"
 
 namespace vantor {
 
@@ -15,9 +16,6 @@ class gxGraphics;
 
 class Texture {
 public:
-    // Texture blend values.
-    enum Blend { BlendNone = 0, BlendAlpha = 1, BlendMultiply = 2, BlendAdd = 3, BlendDot3 = 4, BlendMultiply2 = 5 };
-
     // LoadTexture: flags gain the filters' flags; null when the file gives no frame.
     static Texture* load(gxGraphics* graphics, const std::string& file, int flags);
     // LoadAnimTexture: frames cut from a strip; null when the strip is too small
@@ -44,7 +42,7 @@ public:
     int height() const;
     // Flags of frame 0's canvas; 0 without frames.
     int canvasFlags() const;
-    bool masked() const { return canvasFlags() & TexMasked; }
+    bool masked() const { return canvasFlags() & gxCanvas::TexMask; }
     bool hasAlpha() const { return hasAlpha_; }
 
     int blend() const { return blend_; }
@@ -74,7 +72,7 @@ private:
 
     int shares_ = 1;
     TextureImage* image_;
-    int blend_ = BlendMultiply;
+    int blend_ = TexBlendMultiply;
     int coords_ = 0;
     bool hasAlpha_;
     float uScale_ = 1, vScale_ = 1;

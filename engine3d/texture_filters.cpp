@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine3d/texture_image.h"
+#include "gx/canvas.h"
 
 namespace vantor {
 
@@ -36,7 +37,7 @@ std::string lowercase(std::string s) {
 
 void resetTextureFilters() {
     filters().clear();
-    filters().push_back({"", TexColor | TexMipmap});
+    filters().push_back({"", gxCanvas::TexColor | gxCanvas::TexMipmap});
 }
 
 void clearTextureFilters() { filters().clear(); }

@@ -46,7 +46,10 @@ std::string fullPath(const std::string& file) {
 
 // Flags of a canvas loaded only to be cut into frames. It is always 32-bit
 // ARGB so that the alpha a mask or alpha flag gives survives the cut.
-int stripFlags(int flags) { return (flags & 0x207) | gxCanvas::SystemMemory | gxCanvas::Argb32; }
+int stripFlags(int flags) {
+    constexpr int kKept = gxCanvas::TexColor | gxCanvas::TexAlpha | gxCanvas::TexMask | gxCanvas::TexHicolor;
+    return (flags & kKept) | gxCanvas::SystemMemory | gxCanvas::Argb32;
+}
 
 }  // namespace
 
@@ -78,7 +81,7 @@ void TextureImage::release() {
 
 int TextureImage::canvasFlags() const {
     // A masked texture needs colour and alpha in its canvas for the colour key.
-    return flags_ | gxCanvas::Texture | ((flags_ & TexMasked) ? TexColor | TexAlpha : 0);
+    return flags_ | gxCanvas::Texture | ((flags_ & gxCanvas::TexMask) ? gxCanvas::TexColor | gxCanvas::TexAlpha : 0);
 }
 
 bool TextureImage::matches(const std::string& name, int flags, int width, int height, int first, int count) const {
@@ -132,7 +135,7 @@ TextureImage* TextureImage::create(gxGraphics* graphics, int width, int height, 
 }
 
 void TextureImage::load() {
-    if (flags_ & TexCubeMap) {
+    if (flags_ & gxCanvas::TexCubemap) {
         loadCubeMap();
     } else if (frameWidth_ > 0 && frameHeight_ > 0 && firstFrame_ >= 0 && requestedCount_ > 0) {
         loadStrip();
@@ -183,7 +186,7 @@ gxCanvas* TextureImage::frame(int index) const {
     return index >= 0 && index < frameCount() ? frames_[static_cast<size_t>(index)] : nullptr;
 }
 
-bool TextureImage::isCubeMap() const { return (flags_ & TexCubeMap) && !frames_.empty() && frames_[0]->isCubeMap(); }
+bool TextureImage::isCubeMap() const { return (flags_ & gxCanvas::TexCubemap) && !frames_.empty() && frames_[0]->isCubeMap(); }
 int TextureImage::cubeFace() const { return isCubeMap() ? frames_[0]->cubeFace() : 0; }
 int TextureImage::cubeMode() const { return isCubeMap() ? frames_[0]->cubeMode() : 0; }
 

@@ -12,17 +12,7 @@ namespace vantor {
 class gxCanvas;
 class gxGraphics;
 
-// Texture flags (bits above 0x80 are canvas bits).
-enum TextureFlags : int {
-    TexColor = 1,
-    TexAlpha = 2,
-    TexMasked = 4,
-    TexMipmap = 8,
-    TexClampU = 16,
-    TexClampV = 32,
-    TexSphereMap = 64,
-    TexCubeMap = 128,
-};
+// Texture flags are the canvas flags (gxCanvas::Flags): the device reads them.
 
 class TextureImage {
 public:

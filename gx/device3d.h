@@ -1,23 +1,14 @@
-// gxDevice3D: the 3D engine's only way to the GPU. OpenGL 2.1 fixed function
-// on the display's window, rendering into an off-screen target that mirrors
-// the back canvas. Every render state and texture-stage state goes through a
-// cache, so a state that did not change costs no GL call.
+// gxDevice3D: the 3D engine's only way to the GPU, as an interface. The
+// OpenGL device (gx/gl/) renders into the back canvas; the recording device
+// (gx/null/) keeps what it was sent and draws nothing.
 #pragma once
 #include <cstdint>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "gx/canvas.h"
 #include "core/handles.h"
 
-struct SDL_Window;
-
 namespace vantor {
-
-class gxGraphics;
-class gxDevice3D;
-class gxRenderTarget;
 
 // One vertex as the device draws it: 44 bytes.
 struct gxVertex {
@@ -38,14 +29,14 @@ struct gxRenderState {
     struct Layer {
         gxCanvas* canvas = nullptr;
         const gxMatrix* matrix = nullptr;  // texture transform, or none
-        int blend = 0;                     // 0: the layer is skipped
+        int blend = 0;                     // a gxTexBlend; TexBlendNone skips the layer
         int coords = 0;                    // texture coordinate set, 0 or 1
     };
     float color[3] = {1, 1, 1};
     float shininess = 0;
     float alpha = 1;
-    int blend = 0;  // 0 none, 1 alpha, 2 multiply, 3 add
-    int fx = 0;
+    int blend = 0;  // a gxBlend
+    int fx = 0;  // gxFx bits
     Layer layers[8];
 };
 
@@ -56,49 +47,46 @@ enum gxFx : int {
     FxFlatShaded = 4,
     FxNoFog = 8,
     FxNoCull = 0x10,
-    FxAlphaRefZero = 0x20,
+    // Blended whatever the alpha; with the alpha test, every texel above zero passes.
+    FxForceAlpha = 0x20,
     FxAlphaTest = 0x2000,
     FxAmbient2 = 0x4000,
     FxEmissive = 0x8000,
 };
 
+// How a surface is blended with what lies under it (gxRenderState::blend).
+enum gxBlend : int { BlendNone = 0, BlendAlpha = 1, BlendMultiply = 2, BlendAdd = 3 };
+
+// How a texture layer combines with the colour below it (Layer::blend).
+// Replace is the device's own, for layers drawn in passes of their own.
+enum gxTexBlend : int {
+    TexBlendNone = 0,
+    TexBlendAlpha = 1,
+    TexBlendMultiply = 2,
+    TexBlendAdd = 3,
+    TexBlendDot3 = 4,
+    TexBlendMultiply2 = 5,
+    TexBlendReplace = 6,
+};
+
 // A vertex and index buffer on the device.
 class gxMesh {
 public:
-    gxMesh(int maxVertices, int maxTriangles);
-    ~gxMesh();
+    virtual ~gxMesh() = default;
     // Gives the arrays to fill until unlock; `all` says every vertex is rewritten.
-    bool lock(bool all);
-    void unlock();
-    gxVertex* vertices() { return vertices_.data(); }
-    uint16_t* indices() { return indices_.data(); }
-    int maxVertices() const { return maxVertices_; }
-    int maxTriangles() const { return maxTriangles_; }
-    bool locked() const { return locked_; }
+    virtual bool lock(bool all) = 0;
+    virtual void unlock() = 0;
+    virtual gxVertex* vertices() = 0;
+    virtual uint16_t* indices() = 0;
+    virtual int maxVertices() const = 0;
+    virtual int maxTriangles() const = 0;
+    virtual bool locked() const = 0;
     // Set when the GPU copy was lost; the engine sends everything again.
     bool needsRefill = false;
-
-private:
-    friend class gxDevice3D;
-    void upload();
-    int maxVertices_, maxTriangles_;
-    std::vector<gxVertex> vertices_;
-    std::vector<uint16_t> indices_;
-    unsigned vbo_ = 0, ibo_ = 0;
-    bool locked_ = false;
-    bool dirty_ = true;
 };
 
-class gxLight {
-public:
-    enum Type { Directional = 1, Point = 2, Spot = 3 };
-    explicit gxLight(int type);
-    void setRange(float range) { attenuation1 = 1.0f / range; }
-    void setColor(float r, float g, float b) { diffuse[0] = r, diffuse[1] = g, diffuse[2] = b; }
-    void setConeAngles(float inner, float outer) { theta = inner, phi = outer; }
-    void setPosition(const float* v) { position[0] = v[0], position[1] = v[1], position[2] = v[2]; }
-    void setDirection(const float* v) { direction[0] = v[0], direction[1] = v[1], direction[2] = v[2]; }
-
+// What a light is set to, as the device reads it.
+struct gxLightSettings {
     int type;
     float diffuse[4] = {1, 1, 1, 1};
     float position[3] = {0, 0, 0};
@@ -107,140 +95,66 @@ public:
     float theta = 0, phi = 1.5707964f;
 };
 
+class gxLight {
+public:
+    enum Type { Directional = 1, Point = 2, Spot = 3 };
+    virtual ~gxLight() = default;
+    virtual void setRange(float range) = 0;
+    virtual void setColor(float r, float g, float b) = 0;
+    // Inner and outer cone angles in radians.
+    virtual void setConeAngles(float inner, float outer) = 0;
+    virtual void setPosition(const float* v) = 0;
+    virtual void setDirection(const float* v) = 0;
+    virtual const gxLightSettings& settings() const = 0;
+};
+
 class gxDevice3D {
 public:
-    // Makes the GL context on the display's window and the render target that
-    // mirrors `target`; null when either cannot be had.
-    static gxDevice3D* create(gxGraphics* graphics, SDL_Window* window, gxCanvas* target, gxCanvas* sharing);
-    ~gxDevice3D();
+    virtual ~gxDevice3D() = default;
 
-    void setAmbient(const float rgb[3]);
-    void setAmbient2(const float rgb[3]);
-    void setFogColor(const float rgb[3]);
-    void setFogRange(float nearZ, float farZ);
-    void setFogMode(int mode);
-    void setZMode(int mode);
-    void setWBuffer(bool on);
-    void setDither(bool on);
-    void setAntialias(bool on);
-    void setWireframe(bool on);
-    void setFlippedTris(bool on);
-    bool setHWMultiTex(bool on);
-    void setViewport(int x, int y, int w, int h);
-    void setOrthoProj(float nearZ, float farZ, float w, float h);
-    void setPerspProj(float nearZ, float farZ, float w, float h);
-    void setViewMatrix(const gxMatrix* matrix);
-    void setWorldMatrix(const gxMatrix* matrix);
-    void setRenderState(const gxRenderState& rs);
+    virtual void setAmbient(const float rgb[3]) = 0;
+    virtual void setAmbient2(const float rgb[3]) = 0;
+    virtual void setFogColor(const float rgb[3]) = 0;
+    virtual void setFogRange(float nearZ, float farZ) = 0;
+    virtual void setFogMode(int mode) = 0;
+    // 0 test and write, 1 neither, 2 test only.
+    virtual void setZMode(int mode) = 0;
+    virtual void setWBuffer(bool on) = 0;
+    virtual void setDither(bool on) = 0;
+    virtual void setAntialias(bool on) = 0;
+    virtual void setWireframe(bool on) = 0;
+    virtual void setFlippedTris(bool on) = 0;
+    virtual bool setHWMultiTex(bool on) = 0;
+    virtual void setViewport(int x, int y, int w, int h) = 0;
+    virtual void setOrthoProj(float nearZ, float farZ, float w, float h) = 0;
+    virtual void setPerspProj(float nearZ, float farZ, float w, float h) = 0;
+    // Null matrices are the identity.
+    virtual void setViewMatrix(const gxMatrix* matrix) = 0;
+    virtual void setWorldMatrix(const gxMatrix* matrix) = 0;
+    virtual void setRenderState(const gxRenderState& rs) = 0;
 
-    bool begin(const std::vector<gxLight*>& lights);
-    void clear(const float rgb[3], float alpha, float z, bool clearColor, bool clearZ);
-    void render(gxMesh* mesh, int firstVertex, int vertexCount, int firstTriangle, int triangleCount);
-    void end();
+    virtual bool begin(const std::vector<gxLight*>& lights) = 0;
+    virtual void clear(const float rgb[3], float alpha, float z, bool clearColor, bool clearZ) = 0;
+    virtual void render(gxMesh* mesh, int firstVertex, int vertexCount, int firstTriangle, int triangleCount) = 0;
+    virtual void end() = 0;
 
-    gxLight* createLight(int type);
-    void freeLight(gxLight* light);
+    virtual gxLight* createLight(int type) = 0;
+    virtual void freeLight(gxLight* light) = 0;
 
-    gxMesh* createMesh(int maxVertices, int maxTriangles);
-    void freeMesh(gxMesh* mesh);
+    // Null when the sizes cannot be had (more than 65536 vertices).
+    virtual gxMesh* createMesh(int maxVertices, int maxTriangles) = 0;
+    virtual void freeMesh(gxMesh* mesh) = 0;
 
-    int capsLevel() const { return 110; }
-    int textureStagesInUse() const { return stagesInUse_; }
-    int textureStages() const { return stages_; }
-    int trianglesRendered() const { return triangles_; }
-
-    // Calls sent to GL by the state setters since the device was made: a
-    // measure of the caches at work.
-    int64_t stateCalls() const { return stateCalls_; }
+    virtual int capsLevel() const = 0;
+    virtual int textureStagesInUse() const = 0;
+    virtual int textureStages() const = 0;
+    virtual int trianglesRendered() const = 0;
 
     // Shows `canvas` (the front buffer) in the window (drawable size given),
-    // stretched over it or at its own size, and swaps.
-    void present(gxCanvas* canvas, int windowWidth, int windowHeight, bool stretch);
-    // A canvas is going away: drop its texture.
-    void forgetCanvas(gxCanvas* canvas);
-
-private:
-    gxDevice3D() = default;
-    struct Binding {
-        gxCanvas* canvas = nullptr;
-        int blend = -1, coords = -1;
-        bool hasMatrix = false;
-        gxMatrix matrix{};
-    };
-    struct TextureEntry {
-        unsigned id = 0;
-        int uploadedCount = -1;
-        int width = 0, height = 0;
-        bool mipmapped = false;
-        bool cube = false;
-    };
-
-    // Cached GL state: each setter sends only a change.
-    void enable(unsigned cap, bool on);
-    // True when the value differs from the cached one (which it then becomes).
-    bool renderState(int slot, uint32_t value);
-    bool stageState(int stage, int slot, uint32_t value);
-    void setBlendKey(uint32_t key);
-    void applyModelview();
-    void applyLightEnables(bool force = false);
-    void applyAmbient();
-    void applyCulling();
-    void applyZ();
-    void applyFog();
-    void applyMaterial(const gxRenderState& rs);
-    void applyBlend(int blend);
-    void applyProjection();
-    void applyBinding(int stage, const Binding& b, bool withBlend);
-    void disableStage(int stage);
-    void activeTexture(int stage);
-    unsigned textureFor(gxCanvas* canvas);
-    void loadLights();
-    void drawMesh(gxMesh* mesh, int firstVertex, int firstTriangle, int triangleCount);
-
-    gxGraphics* graphics_ = nullptr;
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
-    std::unique_ptr<gxRenderTarget> target_;
-    gxCanvas* targetCanvas_ = nullptr;
-
-    bool wbuffer_ = false, dither_ = true, antialias_ = false, wireframe_ = false, flipped_ = false;
-    uint32_t ambient_ = 0x7F7F7F, ambient2_ = 0, fogColor_ = 0;
-    float fogNear_ = 1, fogFar_ = 1000;
-    int fogMode_ = 0, zMode_ = 0;
-    int vpX_ = 0, vpY_ = 0, vpW_ = 0, vpH_ = 0;
-    bool ortho_ = false;
-    float proj_[4] = {1, 1000, 1, 1};
-    bool projSent_ = false;
-    float viewMatrix_[16];
-    float worldMatrix_[16];
-    bool modelviewValid_ = false;
-    // The view's rotation transposed: what cube-map coordinates are turned by.
-    float viewTransposed_[9];
-
-    // The material and the parts of the last render state that decide GL state.
-    float material_[13];
-    bool materialValid_ = false;
-    int lastBlend_ = -1, lastFx_ = -1;
-    float lastAlpha_ = -1;
-    int layersUsed_ = 0;
-    gxRenderState::Layer extraLayers_[8];
-    Binding bindings_[8];
-    int boundStages_ = 0;  // stages that hold a texture
-    int activeStage_ = -1;
-    int clientStage_ = -1;
-
-    int stages_ = 1, stagesInUse_ = 1;
-    int triangles_ = 0;
-    int64_t stateCalls_ = 0;
-    std::vector<gxLight*> lights_;
-    std::vector<gxLight*> frameLights_;
-    std::vector<gxMesh*> meshes_;
-    static constexpr int kRenderSlots = 32;
-    uint32_t renderStates_[kRenderSlots];
-    uint32_t stageStates_[8][32];
-    float stageMatrix_[8][16] = {};
-    std::unordered_map<gxCanvas*, TextureEntry> textures_;
-    unsigned boundBuffer_ = 0, boundIndexBuffer_ = 0;
+    // stretched over it or at its own size.
+    virtual void present(gxCanvas* canvas, int windowWidth, int windowHeight, bool stretch) = 0;
+    // A canvas is going away: drop what the device keeps for it.
+    virtual void forgetCanvas(gxCanvas* canvas) = 0;
 };
 
 }  // namespace vantor

@@ -11,6 +11,7 @@
 
 #include "gx/device3d.h"
 #include "gx/font.h"
+#include "gx/gl/gl_device.h"
 #include "gx/gxruntime.h"
 #include "gx/imagefile.h"
 #include "gx/movie.h"
@@ -25,6 +26,8 @@ int64_t nowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+SDL_Window* sdlWindow(void* window) { return static_cast<SDL_Window*>(window); }
 
 PixelFormat formatForDepth(int depth) {
     switch (depth) {
@@ -44,7 +47,7 @@ uint32_t sdlFormatOf(const PixelFormat& f) {
 
 }  // namespace
 
-gxGraphics::gxGraphics(gxRuntime* runtime, SDL_Window* window, int width, int height, int depth, int flags)
+gxGraphics::gxGraphics(gxRuntime* runtime, void* window, int width, int height, int depth, int flags)
     : runtime_(runtime), window_(window), flags_(flags), vwaitEpochUs_(nowUs()) {
     // A window shows the desktop's format whatever depth was asked for.
     format_ = formatForDepth((flags & Windowed) || depth == 0 ? 32 : depth);
@@ -116,11 +119,11 @@ void gxGraphics::present() {
     if (!window_) return;
     if (device3D_) {
         int w, h;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
+        SDL_GL_GetDrawableSize(sdlWindow(window_), &w, &h);
         device3D_->present(front_, w, h, (flags_ & Scaled) || !windowed());
         return;
     }
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    SDL_Surface* target = SDL_GetWindowSurface(sdlWindow(window_));
     if (!target) return;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(front_->pixels(), width(), height(), depth(),
                                                              front_->pitch(), sdlFormatOf(front_->format()));
@@ -135,7 +138,7 @@ void gxGraphics::present() {
         SDL_BlitSurface(source, &src, target, &dst);
     }
     SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(window_);
+    SDL_UpdateWindowSurface(sdlWindow(window_));
 }
 
 int gxGraphics::totalVideoMemory() const { return 256 << 20; }
@@ -155,7 +158,7 @@ void gxGraphics::setGamma(int ri, int gi, int bi, float r, float g, float b) {
 // Only a full-screen display controls the gamma ramp; a window has none.
 void gxGraphics::updateGamma(bool) {
     if (windowed() || !window_) return;
-    SDL_SetWindowGammaRamp(window_, gamma_[0], gamma_[1], gamma_[2]);
+    SDL_SetWindowGammaRamp(sdlWindow(window_), gamma_[0], gamma_[1], gamma_[2]);
 }
 
 void gxGraphics::getGamma(int ri, int gi, int bi, float* r, float* g, float* b) const {
@@ -222,7 +225,16 @@ gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {
 
 gxDevice3D* gxGraphics::createDevice3D() {
     if (device3D_) return nullptr;
-    device3D_ = gxDevice3D::create(this, window_, back_, windowed() ? front_ : nullptr);
+    device3D_ = gxGLDevice3D::create(this, sdlWindow(window_), back_, windowed() ? front_ : nullptr);
+    return device3D_;
+}
+
+gxDevice3D* gxGraphics::adoptDevice3D(gxDevice3D* device) {
+    if (device3D_) {
+        delete device;
+        return nullptr;
+    }
+    device3D_ = device;
     return device3D_;
 }
 

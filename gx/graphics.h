@@ -9,8 +9,6 @@
 #include "gx/canvas.h"
 #include "core/handles.h"
 
-struct SDL_Window;
-
 namespace vantor {
 
 class gxDevice3D;
@@ -28,8 +26,9 @@ class gxGraphics {
 public:
     enum Flags { Windowed = 1, Scaled = 2, ThreeD = 4, AutoSuspend = 8 };
 
-    // `window` may be null: a display with no window (nothing is presented).
-    gxGraphics(gxRuntime* runtime, SDL_Window* window, int width, int height, int depth, int flags);
+    // `window` is the runtime's platform window, opaque here; it may be null:
+    // a display with no window (nothing is presented).
+    gxGraphics(gxRuntime* runtime, void* window, int width, int height, int depth, int flags);
     ~gxGraphics();
 
     gxCanvas* frontCanvas() const { return front_; }
@@ -59,6 +58,10 @@ public:
     // The 3D device renders into the back buffer through OpenGL on this
     // display's window; at most one exists. Null when it cannot be made.
     gxDevice3D* createDevice3D();
+    // Makes `device` (one made elsewhere, such as a recording device) this
+    // display's 3D device, which then owns it. Null, and `device` is
+    // deleted, when the display already has one.
+    gxDevice3D* adoptDevice3D(gxDevice3D* device);
     void freeDevice3D(gxDevice3D* device);
     gxDevice3D* device3D() const { return device3D_; }
 
@@ -86,7 +89,7 @@ private:
     void present();
 
     gxRuntime* runtime_;
-    SDL_Window* window_;
+    void* window_;  // the platform window
     int flags_;
     PixelFormat format_;
     gxCanvas* front_;

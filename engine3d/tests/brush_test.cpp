@@ -121,7 +121,7 @@ TEST_F(BrushTest, MaskedFirstLayerTurnsOnTheAlphaTest) {
     Brush b;
     b.setEffects(1);
     b.setTexture(0, texture(4), 0);
-    EXPECT_EQ(b.renderState().effects, 1 | Brush::FxAlphaTest);
+    EXPECT_EQ(b.renderState().effects, 1 | FxAlphaTest);
     b.setTexture(0, texture(1), 0);
     EXPECT_EQ(b.renderState().effects, 1);
     // Only layer 0 counts.
@@ -134,7 +134,7 @@ TEST_F(BrushTest, RenderStateLayersComeFromTheTextures) {
     Brush b;
     b.setTexture(2, t, 1);
     EXPECT_EQ(b.layerCount(), 3);
-    t->setBlend(Texture::BlendAdd);
+    t->setBlend(TexBlendAdd);
     t->setCoords(1);
     const BrushRenderState& s = b.renderState();
     EXPECT_EQ(s.layers[2].canvas, t->frame(1));

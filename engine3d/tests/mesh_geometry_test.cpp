@@ -7,25 +7,11 @@
 #include <memory>
 
 #include "engine3d/mesh_geometry.h"
+#include "engine3d/tests/mesh_test_util.h"
 
 using namespace vantor;
 
 namespace {
-
-struct GeometryDeleter {
-    void operator()(MeshGeometry* g) const { g->release(); }
-};
-using Geometry = std::unique_ptr<MeshGeometry, GeometryDeleter>;
-
-Vector pos(const Vertex& v) { return {v.x, v.y, v.z}; }
-Vector normal(const Vertex& v) { return {v.nx, v.ny, v.nz}; }
-
-::testing::AssertionResult near(const Vector& a, const Vector& b, float tol = 1e-5f) {
-    if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
-}
 
 // The bytes of every surface, to tell whether an operation changed anything.
 std::vector<uint8_t> snapshot(const MeshGeometry& g) {

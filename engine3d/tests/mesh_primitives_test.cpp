@@ -7,18 +7,11 @@
 #include <memory>
 
 #include "engine3d/mesh_geometry.h"
+#include "engine3d/tests/mesh_test_util.h"
 
 using namespace vantor;
 
 namespace {
-
-struct GeometryDeleter {
-    void operator()(MeshGeometry* g) const { g->release(); }
-};
-using Geometry = std::unique_ptr<MeshGeometry, GeometryDeleter>;
-
-Vector pos(const Vertex& v) { return {v.x, v.y, v.z}; }
-Vector normal(const Vertex& v) { return {v.nx, v.ny, v.nz}; }
 
 void expectNear(const Vector& a, const Vector& b, const char* what, int index) {
     EXPECT_NEAR(a.x, b.x, 1e-5f) << what << " " << index;

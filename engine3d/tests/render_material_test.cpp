@@ -83,20 +83,8 @@ TEST_F(RenderMaterialTest, EachLightKindLightsTheSurfaceItReaches) {
     light->setVisible(true);
     light->setLocalPosition({1, 2, 3});
     world->render(1);
-    EXPECT_FLOAT_EQ(light->deviceLight()->position[1], 2);
-    EXPECT_FLOAT_EQ(light->deviceLight()->direction[2], 1);
-}
-
-TEST_F(RenderMaterialTest, ConeAnglesAreClampedAndConverted) {
-    auto* light = new Light(dev, Light::Spot);
-    light->setConeAngles(-10, 400);
-    EXPECT_FLOAT_EQ(light->deviceLight()->theta, 0);
-    EXPECT_NEAR(light->deviceLight()->phi, kPi, 1e-5f);
-    light->setConeAngles(90, 45);  // outer below inner is raised to it
-    EXPECT_NEAR(light->deviceLight()->theta, kPi / 2, 1e-5f);
-    EXPECT_NEAR(light->deviceLight()->phi, kPi / 2, 1e-5f);
-    light->setRange(10);
-    EXPECT_FLOAT_EQ(light->deviceLight()->attenuation1, 0.1f);
+    EXPECT_FLOAT_EQ(light->deviceLight()->settings().position[1], 2);
+    EXPECT_FLOAT_EQ(light->deviceLight()->settings().direction[2], 1);
 }
 
 TEST_F(RenderMaterialTest, CameraFogAndTheNoFogEffect) {

@@ -1,6 +1,7 @@
 // The world's render pass through real GL: what each camera draws and clears,
-// camera and drawable order, culling, alpha and the blended pass, auto fade,
-// and tweening between a capture and the current placement.
+// culling, alpha and blending, auto fade, and tweening between a capture and
+// the current placement. Draw and clear order is checked on the recording
+// device (render_recorded_test.cpp).
 #include "engine3d/entity_ops.h"
 #include "engine3d/tests/render_test_util.h"
 
@@ -84,63 +85,6 @@ TEST_F(RenderWorldTest, EachCameraClearsOnlyItsViewport) {
     }
 }
 
-TEST_F(RenderWorldTest, HigherOrderCamerasAreDrawnFirst) {
-    // The inner camera (order 1) must end up on top of the full one (order 2),
-    // whichever was made first.
-    for (bool innerFirst : {true, false}) {
-        Camera* inner = nullptr;
-        Camera* full = nullptr;
-        auto makeInner = [&] {
-            inner = camera(0xFF0000);
-            inner->setViewport(16, 16, 32, 32);
-            inner->setOrder(1);
-        };
-        auto makeFull = [&] {
-            full = camera(0x00FF00);
-            full->setOrder(2);
-        };
-        if (innerFirst) makeInner(), makeFull();
-        else makeFull(), makeInner();
-        world->render(1);
-        EXPECT_EQ(centre(), 0xFF0000u) << innerFirst;
-        EXPECT_EQ(pixel(4, 4), 0x00FF00u) << innerFirst;
-        // Without clearing, the inner camera leaves what lies under it.
-        inner->setClsMode(false, true);
-        world->render(1);
-        EXPECT_EQ(centre(), 0x00FF00u) << innerFirst;
-        Entity::destroyAll();
-    }
-}
-
-TEST_F(RenderWorldTest, OrderedDrawablesIgnoreTheDepthBuffer) {
-    camera();
-    // A cube near the camera (z 5) and a larger one far away (z 20); normally
-    // the near one covers the far one at the centre.
-    struct Case {
-        bool orderNear;  // which cube gets the order
-        int order;
-        uint32_t centre;
-        const char* what;
-    };
-    const Case cases[] = {
-        {true, 0, 0x00FF00, "no order: the nearer cube wins"},
-        {true, 1, 0xFF0000, "the near cube drawn first without depth: the far one covers it"},
-        {false, 1, 0x00FF00, "the far cube drawn first: the near one still covers it"},
-        {false, -1, 0xFF0000, "the far cube drawn last without depth: it covers the near one"},
-        {true, -1, 0x00FF00, "the near cube drawn last: on top"},
-    };
-    for (const Case& c : cases) {
-        Mesh* nearCube = cube(0, 0, 5, 0x00FF00);
-        Mesh* farCube = cube(0, 0, 20, 0xFF0000);
-        scaleEntity(farCube, 3, 3, 3, false);
-        (c.orderNear ? nearCube : farCube)->setOrder(c.order);
-        world->render(1);
-        EXPECT_EQ(centre(), c.centre) << c.what;
-        delete nearCube;
-        delete farCube;
-    }
-}
-
 TEST_F(RenderWorldTest, AlphaZeroIsNotDrawnAndHalfAlphaBlends) {
     camera(0x0000FF);
     Mesh* m = cube(0, 0, 5, 0xFF0000);
@@ -157,31 +101,6 @@ TEST_F(RenderWorldTest, AlphaZeroIsNotDrawnAndHalfAlphaBlends) {
     m->setAlpha(1);  // back to the opaque queue
     world->render(1);
     EXPECT_EQ(centre(), 0xFF0000u);
-}
-
-TEST_F(RenderWorldTest, BlendedDrawablesAreDrawnFarthestFirst) {
-    // Two half-transparent cubes over black: green near, red far. Drawn far
-    // first, green ends at 1/2 and red at 1/4; the other way round the shares
-    // swap. Both creation orders must give the same picture.
-    for (bool nearFirst : {true, false}) {
-        camera();
-        Mesh* nearCube = nullptr;
-        Mesh* farCube = nullptr;
-        auto makeNear = [&] { nearCube = cube(0, 0, 5, 0x00FF00); };
-        auto makeFar = [&] { farCube = cube(0, 0, 9, 0xFF0000); };
-        if (nearFirst) makeNear(), makeFar();
-        else makeFar(), makeNear();
-        nearCube->setAlpha(0.5f);
-        farCube->setAlpha(0.5f);
-        world->render(1);
-        EXPECT_TRUE(nearColor(centre(), 0x408000)) << nearFirst;
-        // Blended geometry tests depth but does not write it: an opaque cube in
-        // front still hides it.
-        cube(0, 0, 3, 0xFFFFFF);
-        world->render(1);
-        EXPECT_EQ(centre(), 0xFFFFFFu) << nearFirst;
-        Entity::destroyAll();
-    }
 }
 
 TEST_F(RenderWorldTest, AutoFadeScalesAlphaBetweenNearAndFar) {

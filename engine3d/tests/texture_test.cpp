@@ -97,8 +97,8 @@ TEST_F(TextureTest, LoadingTheSameFileTwiceSharesOneImage) {
     // The name is the lowercased full path.
     EXPECT_EQ(a->name(), lowercase(dir_ + "/brick.bmp"));
     // Settings belong to each handle, not to the shared image.
-    a->setBlend(Texture::BlendAdd);
-    EXPECT_EQ(b->blend(), Texture::BlendMultiply);
+    a->setBlend(TexBlendAdd);
+    EXPECT_EQ(b->blend(), TexBlendMultiply);
 }
 
 TEST_F(TextureTest, ImagesLiveUntilTheirLastTextureGoes) {
@@ -215,7 +215,7 @@ TEST_F(TextureTest, CubeMapsAreCutIntoSixFaces) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width(), 100);
     EXPECT_EQ(t->height(), 100);
-    EXPECT_TRUE(t->canvasFlags() & TexCubeMap);
+    EXPECT_TRUE(t->canvasFlags() & gxCanvas::TexCubemap);
     gxCanvas* cube = t->buffer(0);
     ASSERT_TRUE(cube->isCubeMap());
     // Face 1 is left selected; drawing reaches the selected face.

@@ -2,14 +2,17 @@
 // back canvas after rendering, probed at chosen points, for winding and
 // culling, depth modes, blends, texture operations, alpha test, fog, lights,
 // extra passes, clears, 2D drawing over the render, and the state caches.
+// Last, the recording device, which needs no window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
 #include "gx/device3d.h"
+#include "gx/gl/gl_device.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
+#include "gx/null/null_device.h"
 #include "core/debugger.h"
 
 using namespace vantor;
@@ -25,7 +28,7 @@ protected:
         ASSERT_NE(rt, nullptr);
         g = rt->openGraphics(kSize, kSize, 32, 0, gxGraphics::Windowed);
         ASSERT_NE(g, nullptr);
-        dev = g->createDevice3D();
+        dev = static_cast<gxGLDevice3D*>(g->createDevice3D());
         ASSERT_NE(dev, nullptr) << "no GL device";
         // x and y from -1 to 1 fill the viewport; depth runs 0 to 100.
         dev->setOrthoProj(0, 100, 2, 2);
@@ -75,7 +78,7 @@ protected:
 
     gxRuntime* rt = nullptr;
     gxGraphics* g = nullptr;
-    gxDevice3D* dev = nullptr;
+    gxGLDevice3D* dev = nullptr;
     gxMesh* mesh = nullptr;
     std::vector<gxLight*> lights;
     const float black_[3] = {0, 0, 0};
@@ -173,10 +176,10 @@ TEST_F(Device3DTest, SurfaceBlends) {
     // Over (128, 128, 255): white at alpha 0.5 mixes, multiply keeps the
     // background times the colour, add saturates.
     const Case cases[] = {
-        {0, 0.5f, 0x4080C0},  // no blending: the colour as it is
-        {1, 0.5f, 0x6080E0},
-        {2, 1.0f, 0x2040BF},
-        {3, 0.5f, 0xA0C0FF},
+        {BlendNone, 0.5f, 0x4080C0},  // no blending: the colour as it is
+        {BlendAlpha, 0.5f, 0x6080E0},
+        {BlendMultiply, 1.0f, 0x2040BF},
+        {BlendAdd, 0.5f, 0xA0C0FF},
     };
     for (const Case& c : cases) {
         frame(grey);
@@ -201,9 +204,9 @@ TEST_F(Device3DTest, TextureOperations) {
     };
     // The surface colour is (0.5, 0.5, 0.5); the second layer adds 0x20.
     const Case cases[] = {
-        {2, 0x000080, 0x008000, 0x404040},  // multiply
-        {3, 0x8080FF, 0x80FF80, 0xFFFFFF},  // add
-        {5, 0x0000FF, 0x00FF00, 0x808080},  // multiply by two
+        {TexBlendMultiply, 0x000080, 0x008000, 0x404040},
+        {TexBlendAdd, 0x8080FF, 0x80FF80, 0xFFFFFF},
+        {TexBlendMultiply2, 0x0000FF, 0x00FF00, 0x808080},
     };
     for (const Case& c : cases) {
         frame(black_);
@@ -225,9 +228,9 @@ TEST_F(Device3DTest, TextureOperations) {
         frame(black_);
         gxRenderState rs = fullBright(0.5f, 0.5f, 0.5f);
         rs.layers[0].canvas = tex;
-        rs.layers[0].blend = 2;
+        rs.layers[0].blend = TexBlendMultiply;
         rs.layers[3].canvas = second;
-        rs.layers[3].blend = 3;
+        rs.layers[3].blend = TexBlendAdd;
         dev->setRenderState(rs);
         draw(0);
         dev->end();
@@ -241,7 +244,7 @@ TEST_F(Device3DTest, TextureOperations) {
     frame(black_);
     gxRenderState rs = fullBright();
     rs.layers[0].canvas = tex;
-    rs.layers[0].blend = 2;
+    rs.layers[0].blend = TexBlendMultiply;
     dev->setRenderState(rs);
     draw(0);
     dev->end();
@@ -272,7 +275,7 @@ TEST_F(Device3DTest, CubeMapFacesByGeneratedCoordinates) {
         frame(black_);
         gxRenderState rs = fullBright();
         rs.layers[0].canvas = cube;
-        rs.layers[0].blend = 2;
+        rs.layers[0].blend = TexBlendMultiply;
         dev->setRenderState(rs);
         draw(0);
         dev->end();
@@ -290,7 +293,7 @@ TEST_F(Device3DTest, AlphaTestDropsMaskedTexels) {
     gxRenderState rs = fullBright();
     rs.fx |= FxAlphaTest;
     rs.layers[0].canvas = tex;
-    rs.layers[0].blend = 2;
+    rs.layers[0].blend = TexBlendMultiply;
     dev->setRenderState(rs);
     draw(0);
     dev->end();
@@ -337,7 +340,10 @@ TEST_F(Device3DTest, EachLightKind) {
         {gxLight::Spot, {0, 0, 1}, {0, 0, 40}, 0xFFFFFF},
     };
     for (const Case& c : cases) {
-        light->type = c.type;
+        // A light's kind is fixed when it is made.
+        dev->freeLight(light);
+        light = dev->createLight(c.type);
+        lights = {light};
         light->setDirection(c.dir);
         light->setPosition(c.pos);
         light->setRange(1000);
@@ -350,7 +356,9 @@ TEST_F(Device3DTest, EachLightKind) {
         EXPECT_TRUE(near(pixel(32, 32), c.want, 8)) << "light type " << c.type;
     }
     // Full bright ignores the lights and the ambient colour: the surface colour.
-    light->type = gxLight::Directional;
+    dev->freeLight(light);
+    light = dev->createLight(gxLight::Directional);
+    lights = {light};
     float dir[3] = {0, 0, -1};
     light->setDirection(dir);
     frame(black_);
@@ -364,7 +372,7 @@ TEST_F(Device3DTest, StateCachesSendNothingTwice) {
     quad(0, -1, -1, 1, 1, 50);
     frame(black_);
     gxRenderState rs = fullBright(0.5f, 0.25f, 1);
-    rs.blend = 1;
+    rs.blend = BlendAlpha;
     rs.alpha = 0.5f;
     dev->setRenderState(rs);
     int64_t before = dev->stateCalls();
@@ -411,7 +419,7 @@ TEST_F(Device3DTest, SixteenBitFullScreenBuffers) {
     rt = gxRuntime::openRuntime(nullptr, "", nullptr);
     g = rt->openGraphics(kSize, kSize, 16, 0, 0);
     ASSERT_NE(g, nullptr);
-    dev = g->createDevice3D();
+    dev = static_cast<gxGLDevice3D*>(g->createDevice3D());
     ASSERT_NE(dev, nullptr);
     dev->setOrthoProj(0, 100, 2, 2);
     mesh = dev->createMesh(8, 4);
@@ -423,6 +431,103 @@ TEST_F(Device3DTest, SixteenBitFullScreenBuffers) {
     EXPECT_EQ(g->backCanvas()->getPixel(32, 32) & 0xFFFFFF, 0xF800F8u);
     g->flip(false);
     EXPECT_EQ(g->frontCanvas()->getPixel(32, 32) & 0xFFFFFF, 0xF800F8u);
+}
+
+TEST(NullDevice3D, KeepsWhatItIsSentWithNoWindow) {
+    gxGraphics display(nullptr, nullptr, 32, 32, 0, gxGraphics::Windowed);
+    gxNullDevice3D dev(32, 32);
+    EXPECT_EQ(dev.createMesh(65537, 1), nullptr);
+    gxMesh* mesh = dev.createMesh(4, 2);
+    ASSERT_NE(mesh, nullptr);
+    mesh->lock(true);
+    for (int i = 0; i < 4; ++i) mesh->vertices()[i] = gxVertex{float(i), 0, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0};
+    const uint16_t tris[6] = {0, 1, 2, 0, 2, 3};
+    std::copy(tris, tris + 6, mesh->indices());
+    mesh->unlock();
+    gxLight* spot = dev.createLight(gxLight::Spot);
+    spot->setRange(10);
+    spot->setConeAngles(0.25f, 0.5f);
+
+    gxCanvas* a = display.createCanvas(4, 4, gxCanvas::Texture);
+    gxCanvas* b = display.createCanvas(4, 4, gxCanvas::Texture | gxCanvas::TexClampU);
+    gxMatrix turn{{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0.5f, 0, 0}}};
+    gxMatrix world{{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {1, 2, 3}}};
+    gxRenderState rs;
+    rs.fx = FxFullBright | FxNoCull;
+    rs.blend = BlendAdd;
+    rs.layers[0] = {a, nullptr, TexBlendMultiply, 0};
+    rs.layers[2] = {b, &turn, TexBlendAdd, 1};  // an empty layer between: stages stay consecutive
+
+    float grey[3] = {0.25f, 0.5f, 0.75f};
+    ASSERT_TRUE(dev.begin({spot}));
+    dev.setZMode(2);
+    dev.setFogMode(1);
+    dev.setAmbient(grey);
+    dev.setViewport(4, 8, 16, 12);
+    dev.setPerspProj(1, 100, 2, 1.5f);
+    dev.setWorldMatrix(&world);
+    dev.clear(grey, 1, 1, true, false);
+    dev.setRenderState(rs);
+    turn.m[3][0] = 9;  // the device keeps its own copy
+    dev.render(mesh, 0, 4, 0, 2);
+    dev.render(mesh, 0, 4, 0, 0);  // nothing to draw: not recorded
+    dev.end();
+
+    ASSERT_EQ(dev.draws().size(), 1u);
+    const gxNullDevice3D::Draw& d = dev.draws()[0];
+    EXPECT_EQ(d.mesh, mesh);
+    EXPECT_EQ(d.triangleCount, 2);
+    EXPECT_EQ(d.state.fx, FxFullBright | FxNoCull);
+    EXPECT_EQ(d.state.blend, BlendAdd);
+    EXPECT_EQ(d.settings.zMode, 2);
+    EXPECT_EQ(d.settings.fogMode, 1);
+    EXPECT_FLOAT_EQ(d.settings.ambient[2], 0.75f);
+    EXPECT_FALSE(d.settings.ortho);
+    EXPECT_FLOAT_EQ(d.settings.projection[3], 1.5f);
+    EXPECT_FLOAT_EQ(d.settings.world.m[3][2], 3);
+    EXPECT_FLOAT_EQ(d.settings.view.m[0][0], 1);  // never set: the identity
+    ASSERT_EQ(d.stagesUsed, 2);
+    EXPECT_EQ(d.stages[0].canvas, a);
+    EXPECT_EQ(d.stages[0].blend, TexBlendMultiply);
+    EXPECT_FALSE(d.stages[0].hasMatrix);
+    EXPECT_EQ(d.stages[1].canvas, b);
+    EXPECT_EQ(d.stages[1].coords, 1);
+    ASSERT_TRUE(d.stages[1].hasMatrix);
+    EXPECT_FLOAT_EQ(d.stages[1].matrix.m[3][0], 0.5f);
+    EXPECT_EQ(d.state.layers[2].matrix, nullptr);
+    ASSERT_EQ(dev.clears().size(), 1u);
+    EXPECT_EQ(dev.clears()[0].drawsBefore, 0u);
+    EXPECT_FALSE(dev.clears()[0].depth);
+    EXPECT_EQ(dev.clears()[0].viewport[1], 8);
+    EXPECT_EQ(dev.trianglesRendered(), 2);
+    EXPECT_EQ(dev.meshUploads(), 1);
+    EXPECT_EQ(dev.verticesUploaded(), 4);
+    EXPECT_EQ(dev.indicesUploaded(), 6);
+    EXPECT_EQ(dev.textureUploads(), 2);
+    ASSERT_EQ(dev.frameLights().size(), 1u);
+    EXPECT_EQ(dev.frameLights()[0]->settings().type, gxLight::Spot);
+    EXPECT_FLOAT_EQ(dev.frameLights()[0]->settings().attenuation1, 0.1f);
+    EXPECT_FLOAT_EQ(dev.frameLights()[0]->settings().phi, 0.5f);
+
+    // A second frame: an unchanged mesh and texture are not sent again; a
+    // canvas drawn into since is.
+    ASSERT_TRUE(dev.begin({}));
+    EXPECT_TRUE(dev.draws().empty());
+    b->setColor(0xFFFF0000);
+    b->rect(0, 0, 2, 2, true);
+    dev.setRenderState(rs);
+    dev.render(mesh, 0, 4, 0, 2);
+    dev.end();
+    EXPECT_EQ(dev.meshUploads(), 1);
+    EXPECT_EQ(dev.textureUploads(), 3);
+    EXPECT_EQ(dev.drawCalls(), 2);
+    EXPECT_EQ(dev.frames(), 2);
+    dev.forgetCanvas(a);
+    display.freeCanvas(a);
+    display.freeCanvas(b);
+    dev.freeLight(spot);
+    dev.freeMesh(mesh);
+    EXPECT_EQ(dev.liveMeshes(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "gx/rendertarget.h"
+// The render target's framebuffer object and its exchanges with the canvas
+// store: pushing CPU drawing up, pulling rendered pixels back, presenting.
+#include "gx/gl/rendertarget.h"
 
 #include <epoxy/gl.h>
 
