@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/linker.h"
 #include "cpu/cpu.h"
 #include "gx/gxruntime.h"
-#include "core/linker.h"
 #include "startup/runtime.h"
 #include "tools/raw_module.h"
 

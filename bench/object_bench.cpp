@@ -10,8 +10,8 @@
 
 #include "cpu/arena.h"
 #include "language/basic.h"
-#include "language/records.h"
 #include "language/modules.h"
+#include "language/records.h"
 #include "tests/program.h"
 
 using namespace vantor;

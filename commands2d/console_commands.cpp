@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "commands2d/graphics_module.h"
+#include "core/errors.h"
+#include "core/registry.h"
 #include "gx/font.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
 #include "gx/input.h"
-#include "core/errors.h"
-#include "core/registry.h"
 
 namespace vantor {
 

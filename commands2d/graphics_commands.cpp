@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "commands2d/graphics_module.h"
+#include "commands2d/modules.h"
+#include "core/errors.h"
+#include "core/registry.h"
 #include "cpu/arena.h"
 #include "gx/font.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
 #include "gx/imagefile.h"
-#include "core/errors.h"
-#include "commands2d/modules.h"
-#include "core/registry.h"
 
 namespace vantor {
 

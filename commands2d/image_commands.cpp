@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "commands2d/graphics_module.h"
-#include "cpu/arena.h"
-#include "gx/imagefile.h"
 #include "core/errors.h"
 #include "core/handles.h"
 #include "core/registry.h"
+#include "cpu/arena.h"
+#include "gx/imagefile.h"
 
 namespace vantor {
 

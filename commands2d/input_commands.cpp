@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "commands2d/modules.h"
+#include "core/errors.h"
+#include "core/registry.h"
 #include "gx/gxruntime.h"
 #include "gx/input.h"
-#include "core/errors.h"
-#include "commands2d/modules.h"
-#include "core/registry.h"
 
 namespace vantor {
 

@@ -2,10 +2,10 @@
 // are drawn into the current buffer. Handles that are not open movies give 0
 // or do nothing, in every mode.
 #include "commands2d/graphics_module.h"
+#include "core/registry.h"
 #include "cpu/arena.h"
 #include "gx/graphics.h"
 #include "gx/movie.h"
-#include "core/registry.h"
 
 namespace vantor {
 

@@ -2,12 +2,12 @@
 // nothing can be heard, and then every command answers 0), and forwards sound,
 // channel, music and CD commands to it. Sound handles guard memory and are
 // checked in every mode; channel handles that are not channels do nothing.
+#include "commands2d/modules.h"
+#include "core/errors.h"
+#include "core/registry.h"
 #include "cpu/arena.h"
 #include "gx/audio.h"
 #include "gx/gxruntime.h"
-#include "core/errors.h"
-#include "commands2d/modules.h"
-#include "core/registry.h"
 
 namespace vantor {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "cpu/arena.h"
 #include "core/errors.h"
+#include "cpu/arena.h"
 
 namespace vantor {
 

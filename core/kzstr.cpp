@@ -5,8 +5,8 @@
 
 #include <new>
 
-#include "cpu/arena.h"
 #include "core/errors.h"
+#include "cpu/arena.h"
 
 namespace vantor {
 

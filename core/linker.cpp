@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cpu/arena.h"
 #include "core/registry.h"
+#include "cpu/arena.h"
 
 namespace vantor {
 

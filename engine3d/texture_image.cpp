@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/path.h"
 #include "engine3d/texture_filters.h"
 #include "gx/canvas.h"
 #include "gx/graphics.h"
-#include "core/path.h"
 
 namespace vantor {
 

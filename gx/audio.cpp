@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/path.h"
 #include "cpu/arena.h"
 #include "gx/audio_decode.h"
-#include "core/path.h"
 
 #ifndef AL_SOURCE_SPATIALIZE_SOFT
 #define AL_SOURCE_SPATIALIZE_SOFT 0x1214

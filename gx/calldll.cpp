@@ -4,8 +4,8 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
-#include "gx/gxruntime.h"
 #include "core/path.h"
+#include "gx/gxruntime.h"
 
 namespace vantor {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gx/canvas.h"
 #include "core/handles.h"
+#include "gx/canvas.h"
 
 namespace vantor {
 

@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/path.h"
 #include "cpu/arena.h"
 #include "gx/canvas.h"
 #include "gx/graphics.h"
-#include "core/path.h"
 
 namespace vantor {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gx/canvas.h"
 #include "core/handles.h"
+#include "gx/canvas.h"
 
 namespace vantor {
 

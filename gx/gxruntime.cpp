@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/debugger.h"
 #include "gx/audio.h"
 #include "gx/filesystem.h"
 #include "gx/graphics.h"
 #include "gx/gxtimer.h"
 #include "gx/input.h"
 #include "gx/messagebox.h"
-#include "core/debugger.h"
-#include "gx/sdl_window.h"
+#include "gx/sdl/sdl_window.h"
 
 namespace vantor {
 

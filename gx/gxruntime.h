@@ -111,7 +111,7 @@ public:
     // Suspend while the window is inactive (set by the display modes).
     void setAutoSuspend(bool on) { autoSuspend_ = on; }
 
-    // The window and the event handlers, which need SDL types: gx/sdl_window.h.
+    // The window and the event handlers, which need SDL types: gx/sdl/sdl_window.h.
     struct Sdl;
     Sdl& sdl() const { return *sdl_; }
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "gx/canvas.h"
 #include "core/path.h"
+#include "gx/canvas.h"
 
 namespace vantor {
 

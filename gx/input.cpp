@@ -11,7 +11,7 @@
 
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
-#include "gx/sdl_window.h"
+#include "gx/sdl/sdl_window.h"
 
 namespace vantor {
 

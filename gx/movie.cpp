@@ -12,10 +12,10 @@ extern "C" {
 #include <memory>
 #include <vector>
 
+#include "core/path.h"
 #include "cpu/arena.h"
 #include "gx/canvas.h"
 #include "gx/graphics.h"
-#include "core/path.h"
 
 namespace vantor {
 

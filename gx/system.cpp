@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "gx/gxruntime.h"
 #include "core/path.h"
-#include "gx/sdl_window.h"
+#include "gx/gxruntime.h"
+#include "gx/sdl/sdl_window.h"
 
 extern char** environ;
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "gx/gxruntime.h"
-#include "io/stream.h"
 #include "core/handles.h"
-#include "io/modules.h"
 #include "core/registry.h"
+#include "gx/gxruntime.h"
+#include "io/modules.h"
+#include "io/stream.h"
 
 namespace vantor {
 

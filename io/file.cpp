@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/path.h"
+#include "core/registry.h"
 #include "gx/filesystem.h"
 #include "gx/gxruntime.h"
-#include "core/path.h"
 #include "io/modules.h"
-#include "core/registry.h"
 
 namespace vantor {
 

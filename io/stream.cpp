@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "io/modules.h"
 #include "core/registry.h"
+#include "io/modules.h"
 
 namespace vantor {
 

@@ -3,10 +3,10 @@
 #include <climits>
 #include <cmath>
 
-#include "language/basic.h"
-#include "language/math_commands.h"
 #include "core/errors.h"
 #include "core/registry.h"
+#include "language/basic.h"
+#include "language/math_commands.h"
 
 namespace vantor {
 

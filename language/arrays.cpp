@@ -6,13 +6,13 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/errors.h"
+#include "core/kzstr.h"
+#include "core/registry.h"
 #include "cpu/arena.h"
 #include "language/basic.h"
-#include "core/kzstr.h"
 #include "language/number_text.h"
 #include "language/records.h"
-#include "core/errors.h"
-#include "core/registry.h"
 
 namespace vantor {
 

@@ -6,8 +6,8 @@
 
 #include "core/errors.h"
 #include "core/kzstr.h"
-#include "language/modules.h"
 #include "core/registry.h"
+#include "language/modules.h"
 
 namespace vantor {
 

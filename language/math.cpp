@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/registry.h"
 #include "language/math_commands.h"
 #include "language/modules.h"
-#include "core/registry.h"
 
 namespace vantor {
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/kzstr.h"
+#include "core/registry.h"
 #include "cpu/arena.h"
 #include "language/basic.h"
-#include "core/kzstr.h"
 #include "language/number_text.h"
-#include "core/registry.h"
 
 namespace vantor {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/kzstr.h"
-#include "language/string_commands.h"
 #include "core/errors.h"
-#include "language/modules.h"
+#include "core/kzstr.h"
 #include "core/registry.h"
+#include "language/modules.h"
+#include "language/string_commands.h"
 
 namespace vantor {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "cpu/arena.h"
-#include "cpu/cpu.h"
-#include "core/path.h"
-#include "language/basic.h"
-#include "language/records.h"
 #include "core/errors.h"
 #include "core/linker.h"
-#include "language/modules.h"
+#include "core/path.h"
 #include "core/registry.h"
+#include "cpu/arena.h"
+#include "cpu/cpu.h"
+#include "language/basic.h"
+#include "language/modules.h"
+#include "language/records.h"
 
 namespace vantor {
 

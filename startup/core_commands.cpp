@@ -2,10 +2,10 @@
 // the debug hooks. They have no module object; they act on the platform runtime.
 #include <cstdlib>
 
+#include "core/registry.h"
 #include "gx/gxruntime.h"
 #include "gx/gxtimer.h"
 #include "startup/modules.h"
-#include "core/registry.h"
 #include "startup/runtime.h"
 
 namespace vantor {

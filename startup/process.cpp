@@ -12,11 +12,11 @@
 #include <iterator>
 #include <vector>
 
-#include "gx/messagebox.h"
 #include "core/linker.h"
-#include "startup/runtime.h"
+#include "gx/messagebox.h"
 #include "startup/bundle_reader.h"
 #include "startup/process.h"
+#include "startup/runtime.h"
 
 using namespace vantor;
 

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
+#include "core/errors.h"
 #include "core/linker.h"
 #include "startup/debugger.h"
-#include "core/errors.h"
 
 namespace vantor {
 

@@ -1,10 +1,10 @@
 // RuntimeInterface: the ten operations through which a host (the process entry
 // or a development environment) drives the runtime.
+#include "core/linker.h"
+#include "core/registry.h"
 #include "cpu/arena.h"
 #include "cpu/cpu.h"
 #include "gx/gxruntime.h"
-#include "core/linker.h"
-#include "core/registry.h"
 #include "startup/modules.h"
 #include "startup/runtime.h"
 

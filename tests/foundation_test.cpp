@@ -7,9 +7,9 @@
 #include <fstream>
 #include <set>
 
-#include "cpu/arena.h"
-#include "core/path.h"
 #include "core/handles.h"
+#include "core/path.h"
+#include "cpu/arena.h"
 
 using namespace vantor;
 

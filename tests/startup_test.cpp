@@ -7,11 +7,11 @@
 #include <cstring>
 #include <thread>
 
+#include "core/linker.h"
+#include "core/registry.h"
 #include "cpu/arena.h"
 #include "gx/gxruntime.h"
-#include "core/linker.h"
 #include "startup/modules.h"
-#include "core/registry.h"
 #include "startup/runtime.h"
 #include "tools/raw_module.h"
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "core/errors.h"
-#include "startup/process.h"
 #include "core/registry.h"
+#include "startup/process.h"
 
 using namespace vantor;
 

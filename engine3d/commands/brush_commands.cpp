@@ -1,10 +1,10 @@
 // Brush commands. Every brush a command returns is a handle of its own in the
 // live brush set, sharing the record it was taken from until either side
 // changes (the records copy on write).
-#include "engine3d/commands/module3d.h"
-#include "engine3d/texture.h"
 #include "core/errors.h"
 #include "core/registry.h"
+#include "engine3d/commands/module3d.h"
+#include "engine3d/texture.h"
 
 namespace vantor {
 

@@ -1,11 +1,11 @@
 // Camera, projection and light commands.
 #include "commands2d/graphics_module.h"
+#include "core/errors.h"
+#include "core/registry.h"
 #include "engine3d/camera.h"
 #include "engine3d/commands/module3d.h"
 #include "engine3d/light.h"
 #include "gx/canvas.h"
-#include "core/errors.h"
-#include "core/registry.h"
 
 namespace vantor {
 

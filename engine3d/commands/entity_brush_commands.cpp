@@ -1,9 +1,9 @@
 // The commands that change a drawable's own brush, its fade and its render
 // order. The kind checks run in every mode: the setters exist only on drawables.
-#include "engine3d/commands/module3d.h"
-#include "engine3d/drawable.h"
 #include "core/errors.h"
 #include "core/registry.h"
+#include "engine3d/commands/module3d.h"
+#include "engine3d/drawable.h"
 
 namespace vantor {
 

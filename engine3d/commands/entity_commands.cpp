@@ -1,12 +1,12 @@
 // Entity commands: pivots, the hierarchy, copying and freeing, placement and
 // its queries, names and class. Every entity argument is checked against the
 // live set in every mode; 0 stands for the world only where a command says so.
+#include "core/errors.h"
+#include "core/registry.h"
 #include "engine3d/commands/module3d.h"
 #include "engine3d/drawable.h"
 #include "engine3d/entity_ops.h"
 #include "engine3d/pivot.h"
-#include "core/errors.h"
-#include "core/registry.h"
 
 namespace vantor {
 

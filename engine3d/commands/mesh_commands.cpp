@@ -1,11 +1,11 @@
 // Mesh commands: making meshes and primitives, editing their geometry as a
 // whole, and reaching their surfaces. Segment counts are checked in every mode
 // because the primitive builders size their arrays from them.
+#include "core/errors.h"
+#include "core/registry.h"
 #include "engine3d/commands/module3d.h"
 #include "engine3d/mesh.h"
 #include "engine3d/surface.h"
-#include "core/errors.h"
-#include "core/registry.h"
 
 namespace vantor {
 

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "commands2d/graphics_module.h"
+#include "core/errors.h"
 #include "engine3d/drawable.h"
 #include "engine3d/entity_ops.h"
 #include "engine3d/mesh.h"
@@ -14,7 +15,6 @@
 #include "engine3d/texture_image.h"
 #include "engine3d/world.h"
 #include "gx/graphics.h"
-#include "core/errors.h"
 
 namespace vantor {
 

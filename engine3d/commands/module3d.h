@@ -9,10 +9,10 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/handles.h"
 #include "engine3d/brush.h"
 #include "engine3d/math.h"
 #include "engine3d/texture.h"
-#include "core/handles.h"
 
 namespace vantor {
 

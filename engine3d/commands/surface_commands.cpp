@@ -1,12 +1,12 @@
 // Surface commands. Surface handles, vertex indices, triangle indices and
 // coordinate sets are checked in every mode, since each one indexes memory;
 // the vertex getters' world check is the only debug-only one.
+#include "core/errors.h"
+#include "core/registry.h"
 #include "engine3d/commands/module3d.h"
 #include "engine3d/drawable.h"
 #include "engine3d/mesh.h"
 #include "engine3d/surface.h"
-#include "core/errors.h"
-#include "core/registry.h"
 
 namespace vantor {
 

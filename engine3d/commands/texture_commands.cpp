@@ -1,12 +1,12 @@
 // Texture commands: loading and creating textures (each entered in the live
 // texture set), their settings, their frames as 2D buffers, and the filters
 // that add flags to loaded files.
+#include "core/errors.h"
+#include "core/registry.h"
 #include "engine3d/commands/module3d.h"
 #include "engine3d/texture.h"
 #include "engine3d/texture_filters.h"
 #include "gx/canvas.h"
-#include "core/errors.h"
-#include "core/registry.h"
 
 namespace vantor {
 

@@ -2,12 +2,12 @@
 // device and world are used directly, so their mode check runs in every mode.
 #include <vector>
 
+#include "core/errors.h"
+#include "core/registry.h"
 #include "engine3d/commands/module3d.h"
 #include "engine3d/entity_ops.h"
 #include "engine3d/world.h"
 #include "gx/device3d.h"
-#include "core/errors.h"
-#include "core/registry.h"
 
 namespace vantor {
 

@@ -3,8 +3,8 @@
 // their transforms.
 #include "engine3d/entity_ops.h"
 #include "engine3d/light.h"
-#include "engine3d/texture.h"
 #include "engine3d/tests/render_test_util.h"
+#include "engine3d/texture.h"
 
 using namespace vantor;
 

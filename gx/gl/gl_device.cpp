@@ -351,13 +351,7 @@ void gxGLDevice3D::render(gxMesh* m, int firstVertex, int vertexCount, int first
             default: passBlend = passBlend ? passBlend : blendKey(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
         }
         setBlendKey(passBlend);
-        Binding b;
-        b.canvas = layer.canvas;
-        b.blend = layer.blend;
-        b.coords = layer.coords & 1;
-        b.hasMatrix = layer.matrix != nullptr;
-        if (layer.matrix) b.matrix = *layer.matrix;
-        applyBinding(0, b, false);
+        applyBinding(0, Binding::of(layer), false);
         drawMesh(mesh, firstVertex, firstTriangle, triangleCount);
     }
     // Back to the surface's own state.

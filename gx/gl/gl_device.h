@@ -119,6 +119,18 @@ private:
         int blend = -1, coords = -1;
         bool hasMatrix = false;
         gxMatrix matrix{};
+
+        // What a stage needs of a texture layer: vertices carry two coordinate
+        // sets, chosen by the layer's low bit.
+        static Binding of(const gxRenderState::Layer& layer) {
+            Binding b;
+            b.canvas = layer.canvas;
+            b.blend = layer.blend;
+            b.coords = layer.coords & 1;
+            b.hasMatrix = layer.matrix != nullptr;
+            if (layer.matrix) b.matrix = *layer.matrix;
+            return b;
+        }
     };
     struct TextureEntry {
         unsigned id = 0;

@@ -257,12 +257,7 @@ void gxGLDevice3D::setRenderState(const gxRenderState& rs) {
     for (const gxRenderState::Layer& layer : rs.layers) {
         if (!layer.canvas || !layer.blend) continue;
         if (stage < stagesInUse_) {
-            Binding b;
-            b.canvas = layer.canvas;
-            b.blend = layer.blend;
-            b.coords = layer.coords & 1;
-            b.hasMatrix = layer.matrix != nullptr;
-            if (layer.matrix) b.matrix = *layer.matrix;
+            Binding b = Binding::of(layer);
             Binding& cached = bindings_[stage];
             bool same = cached.canvas == b.canvas && cached.blend == b.blend && cached.coords == b.coords &&
                         cached.hasMatrix == b.hasMatrix &&

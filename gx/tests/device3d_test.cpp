@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/debugger.h"
 #include "gx/device3d.h"
 #include "gx/gl/gl_device.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
 #include "gx/null/null_device.h"
-#include "core/debugger.h"
 
 using namespace vantor;
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <thread>
 
+#include "core/debugger.h"
 #include "gx/gxruntime.h"
 #include "gx/gxtimer.h"
-#include "core/debugger.h"
 
 using namespace vantor;
 using namespace std::chrono;

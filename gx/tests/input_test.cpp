@@ -7,7 +7,7 @@
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
 #include "gx/input.h"
-#include "gx/sdl_window.h"
+#include "gx/sdl/sdl_window.h"
 
 using namespace vantor;
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "cpu/arena.h"
-#include "language/basic.h"
 #include "core/kzstr.h"
-#include "language/records.h"
+#include "cpu/arena.h"
 #include "cpu/kzex.h"
+#include "language/basic.h"
 #include "language/modules.h"
+#include "language/records.h"
 
 namespace vantor::test {
 

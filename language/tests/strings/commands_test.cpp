@@ -11,11 +11,11 @@
 #include <limits>
 #include <set>
 
-#include "language/math_commands.h"
-#include "language/string_commands.h"
-#include "cpu/kzex.h"
-#include "language/modules.h"
 #include "core/registry.h"
+#include "cpu/kzex.h"
+#include "language/math_commands.h"
+#include "language/modules.h"
+#include "language/string_commands.h"
 
 using namespace vantor;
 namespace S = vantor::strings;

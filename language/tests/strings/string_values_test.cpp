@@ -7,11 +7,11 @@
 #include <set>
 #include <vector>
 
-#include "cpu/arena.h"
-#include "language/basic.h"
 #include "core/kzstr.h"
-#include "language/string_helpers.h"
+#include "cpu/arena.h"
 #include "cpu/kzex.h"
+#include "language/basic.h"
+#include "language/string_helpers.h"
 
 using namespace vantor;
 
