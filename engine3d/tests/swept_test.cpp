@@ -83,6 +83,8 @@ TEST(Sweep, HandWorkedHitsAndMisses) {
         {"triangle, thick, face", Shape::Triangle, {1, 0, -5}, ahead, 1, true, 0.4f, {0, 0, -1}},
         {"triangle, thin, back face", Shape::Triangle, {1, 0, 5}, -ahead, 0, false, 0, {}},
         {"triangle, thick, back face", Shape::Triangle, {1, 0, 5}, -ahead, 1, false, 0, {}},
+        // Neighbours share their edges, so a point on an edge belongs to both.
+        {"triangle, thin, on the long edge", Shape::Triangle, {0, 0, -5}, ahead, 0, true, 0.5f, {0, 0, -1}},
         {"triangle, thin, beside the long edge", Shape::Triangle, {-0.5f, -0.5f, -5}, ahead, 0, false, 0, {}},
         // Within 1 of the long edge at its middle, (0, 0, 0).
         {"triangle, long edge's capsule", Shape::Triangle, {-0.5f, -0.5f, -5}, ahead, 1, true,
