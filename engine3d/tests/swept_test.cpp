@@ -1,10 +1,12 @@
 // The swept-sphere tests: the record's acceptance rule, and hand-worked hits
 // and misses of thin and thick lines against a sphere, a triangle (face, edge
-// capsules, corner spheres, back face) and boxes, plain and placed.
+// capsules, corner spheres, back face) and boxes, plain and placed, and random
+// thick lines whose first touch of a triangle is checked by sampling.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "engine3d/swept.h"
 #include "engine3d/tests/scene_test_util.h"
@@ -146,6 +148,70 @@ TEST(Sweep, ALaterHitDoesNotReplaceAnEarlierOne) {
         EXPECT_EQ(earlier.time, 0.25f);
         EXPECT_EQ(earlier.normal, Vector(1, 0, 0));
     }
+}
+
+// The point of the triangle (a, b, c) nearest to p.
+Vector nearestOnTriangle(const Vector& p, const Vector& a, const Vector& b, const Vector& c) {
+    Vector n = (b - a).cross(c - a).normalized();
+    Vector onPlane = p - n * (p - a).dot(n);
+    const Vector q[3] = {a, b, c};
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) inside = inside && (onPlane - q[i]).dot(n.cross(q[(i + 1) % 3] - q[i])) >= 0;
+    if (inside) return onPlane;
+    Vector best;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        Vector e = q[(i + 1) % 3] - q[i];
+        float s = std::fmin(1, std::fmax(0, (p - q[i]).dot(e) / e.dot(e)));
+        Vector on = q[i] + e * s;
+        if ((p - on).length() < bestDistance) bestDistance = (p - on).length(), best = on;
+    }
+    return best;
+}
+
+TEST(Sweep, ThickLineFirstTouchesTheTriangleAtTheTimeFound) {
+    const Vector a(-1, 0, 0.5f), b(2, 3, 0), c(1.5f, -2, -0.5f);
+    const Vector facing = (b - a).cross(c - a).normalized();
+    auto distance = [&](const Vector& p) { return (p - nearestOnTriangle(p, a, b, c)).length(); };
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coord(-5, 5), radii(0.1f, 1.5f), reach(0.6f, 1.4f);
+    std::uniform_real_distribution<float> aimX(-2, 3), aimY(-3, 4), aimZ(-1, 1);
+    int faceHits = 0, edgeHits = 0, misses = 0;
+    for (int i = 0; i < 500; ++i) {
+        // Aimed around the triangle, some lines stopping short of it.
+        Vector o(coord(random), coord(random), coord(random));
+        Vector aim(aimX(random), aimY(random), aimZ(random));
+        Line line(o, (aim - o) * reach(random));
+        float r = radii(random);
+        // A sphere that starts on the triangle is the acceptance rule's matter.
+        if (distance(line.o) < r + 0.01f) continue;
+        SCOPED_TRACE(::testing::Message() << "line " << i);
+        Collision record;
+        bool hit = sweepTriangle(line, r, a, b, c, record);
+        if (facing.dot(line.d) >= 0) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        // The first of 400 samples along the line where the sphere overlaps.
+        float firstOverlap = 2;
+        for (int k = 0; k <= 400 && firstOverlap > 1; ++k)
+            if (distance(line.at(k / 400.0f)) < r) firstOverlap = k / 400.0f;
+        if (!hit) {
+            EXPECT_GT(firstOverlap, 1);
+            ++misses;
+            continue;
+        }
+        Vector centre = line.at(record.time);
+        EXPECT_NEAR(distance(centre), r, 1e-3f);
+        EXPECT_LE(record.time, firstOverlap);
+        EXPECT_GT(record.time, firstOverlap - 1 / 400.0f - 1e-4f);
+        Vector away = (centre - nearestOnTriangle(centre, a, b, c)).normalized();
+        EXPECT_TRUE(near(record.normal, away, 1e-3f));
+        near(record.normal, facing, 1e-4f) ? ++faceHits : ++edgeHits;
+    }
+    EXPECT_GT(faceHits, 10);
+    EXPECT_GT(edgeHits, 10);
+    EXPECT_GT(misses, 10);
 }
 
 TEST(Sweep, PlacedBoxIgnoresScaleAndTurnsTheNormalBack) {
