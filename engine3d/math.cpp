@@ -1,5 +1,5 @@
-// Euler decomposition and the quaternion of a basis: the two conversions of the
-// engine's math that are too long to sit inline in math.h.
+// Euler decomposition, the quaternion of a basis and the box of a transformed
+// box: the parts of the engine's math too long to sit inline in math.h.
 #include "engine3d/math.h"
 
 namespace vantor {
@@ -39,6 +39,14 @@ Quat quatOfMatrix(const Matrix& m) {
     }
     float s = 2 * std::sqrt(1 + k.z - i.x - j.y);
     return {(j.x - i.y) / s, (i.z + k.x) / s, (j.z + k.y) / s, s / 4};
+}
+
+Box transformBox(const Box& box, const Transform& t) {
+    Box out{t * box.min, t * box.min};
+    for (int c = 1; c < 8; ++c)
+        out.include(t * Vector(c & 1 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y,
+                               c & 4 ? box.max.z : box.min.z));
+    return out;
 }
 
 }  // namespace vantor

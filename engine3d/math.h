@@ -1,7 +1,8 @@
 // The 3D engine's math: vectors, unit quaternions (w, x, y, z), 3x3 matrices
-// stored as the images i, j, k of the three unit axes, and transforms (a matrix
-// plus a translation). Axes are left-handed: +x right, +y up, +z forward.
-// Everything is single precision; angles are radians unless a name says degrees.
+// stored as the images i, j, k of the three unit axes, transforms (a matrix
+// plus a translation) and axis-aligned boxes. Axes are left-handed: +x right,
+// +y up, +z forward. Everything is single precision; angles are radians unless
+// a name says degrees.
 #pragma once
 #include <cmath>
 
@@ -105,6 +106,26 @@ struct Transform {
     // The inverse applied to a point, as inverse(m)·(p − t).
     Vector inverseApply(const Vector& p) const { return m.inverse() * (p - t); }
 };
+
+// An axis-aligned box.
+struct Box {
+    Vector min, max;
+    // True when any minimum exceeds its maximum.
+    bool empty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
+    // Boxes that only touch overlap, so nothing on a shared face is skipped.
+    bool overlaps(const Box& b) const {
+        return min.x <= b.max.x && max.x >= b.min.x && min.y <= b.max.y && max.y >= b.min.y && min.z <= b.max.z &&
+               max.z >= b.min.z;
+    }
+    // Grows the box to take in p.
+    void include(const Vector& p) {
+        min = {std::fmin(min.x, p.x), std::fmin(min.y, p.y), std::fmin(min.z, p.z)};
+        max = {std::fmax(max.x, p.x), std::fmax(max.y, p.y), std::fmax(max.z, p.z)};
+    }
+};
+
+// The box around the eight corners of `box` mapped by `t`.
+Box transformBox(const Box& box, const Transform& t);
 
 // The rotation matrix of a quaternion (w, x, y, z).
 inline Matrix matrixOf(const Quat& q) {

@@ -1,10 +1,11 @@
-// Mesh geometry bookkeeping: sharing, surfaces, brush lookup, boxes and
-// merging one geometry into another.
+// Mesh geometry bookkeeping: sharing, surfaces, brush lookup, boxes, the
+// triangle tree and merging one geometry into another.
 #include "engine3d/mesh_geometry.h"
 
 #include <algorithm>
 
 #include "cpu/arena.h"
+#include "engine3d/mesh_tree.h"
 
 namespace vantor {
 
@@ -57,6 +58,14 @@ const Box& MeshGeometry::boundingBox() {
     }
     boundsVersion = versions.geometry;
     return bounds_;
+}
+
+const MeshTree& MeshGeometry::meshTree() {
+    if (!meshTree_ || collisionVersion != versions.geometry) {
+        meshTree_ = std::make_unique<MeshTree>(*this);
+        collisionVersion = versions.geometry;
+    }
+    return *meshTree_;
 }
 
 void MeshGeometry::setCullBox(float x, float y, float z, float width, float height, float depth) {

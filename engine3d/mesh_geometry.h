@@ -3,6 +3,7 @@
 // when cached results are stale, the bounding and cull boxes, and the geometry
 // algorithms (normals, flipping, transforms, merging, lighting, primitives).
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine3d/brush.h"
@@ -11,13 +12,7 @@
 
 namespace vantor {
 
-class CollisionTree;
-
-struct Box {
-    Vector min, max;
-    // True when any minimum exceeds its maximum.
-    bool empty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
-};
+class MeshTree;
 
 class MeshGeometry {
 public:
@@ -81,15 +76,19 @@ public:
     static MeshGeometry* createCylinder(int segments, bool solid);
     static MeshGeometry* createCone(int segments, bool solid);
 
+    // The triangle tree that swept tests search, rebuilt on first use after the
+    // geometry changed. Entity copies share the geometry and so the tree.
+    const MeshTree& meshTree();
+
     // Geometry versions at which the cached results were computed (-1: never).
     int boundsVersion = -1;
     int collisionVersion = -1;
     int normalsVersion = -1;
-    CollisionTree* collisionTree = nullptr;  // owned by the collision code
-    std::vector<Transform> bones;            // bind transforms of skinned meshes
+    std::vector<Transform> bones;  // bind transforms of skinned meshes
 
 private:
     int shares_ = 1;
+    std::unique_ptr<MeshTree> meshTree_;
     Box bounds_;
     Box cullBox_;
     std::vector<Surface*> surfaces_;
