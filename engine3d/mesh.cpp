@@ -3,6 +3,7 @@
 #include "engine3d/mesh.h"
 
 #include "engine3d/device_upload.h"
+#include "engine3d/mesh_tree.h"
 
 namespace vantor {
 
@@ -55,6 +56,10 @@ void Mesh::render(const RenderView& view) {
         if (s.countTriangles() == 0) continue;
         enqueue(s.deviceMesh, 0, s.countVertices(), 0, s.countTriangles(), surfaceBrushes_[i]);
     }
+}
+
+bool Mesh::collide(const Line& line, float radius, Collision& record, const Transform& transform, int* tested) {
+    return geometry_->meshTree().collide(line, radius, record, transform, tested);
 }
 
 }  // namespace vantor

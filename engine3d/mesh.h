@@ -24,6 +24,9 @@ public:
     void prepareBrush(const Brush& renderBrush) override;
     // Queues every surface when the geometry's box may be seen in the view.
     void render(const RenderView& view) override;
+    // The polygon test: the geometry's triangle tree, placed by `transform`.
+    bool collide(const Line& line, float radius, Collision& record, const Transform& transform,
+                 int* tested = nullptr) override;
 
     MeshGeometry& geometry() { return *geometry_; }
     const MeshGeometry& geometry() const { return *geometry_; }

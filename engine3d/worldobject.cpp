@@ -13,7 +13,7 @@ WorldObject::WorldObject(const WorldObject& src)
       pickGeometry_(src.pickGeometry_),
       obscurer_(src.obscurer_) {}
 
-bool WorldObject::collide(const Line&, float, Collision&, const Transform&) { return false; }
+bool WorldObject::collide(const Line&, float, Collision&, const Transform&, int*) { return false; }
 
 void WorldObject::capture() {
     capturedPosition_ = getLocalPosition();

@@ -25,8 +25,10 @@ public:
     // Virtual operations WorldObject adds, in slot order.
     // Sweep test of a sphere of `radius` along `line` against this object's own
     // geometry placed by `transform`; a hit nearer than the record's time updates
-    // it. Kinds without geometry of their own never hit.
-    virtual bool collide(const Line& line, float radius, Collision& record, const Transform& transform);
+    // it. Kinds without geometry of their own never hit. Each triangle tested is
+    // added to *tested (the world's statistic 0) when it is given.
+    virtual bool collide(const Line& line, float radius, Collision& record, const Transform& transform,
+                         int* tested = nullptr);
     // Stores the current local placement as the tween start.
     virtual void capture();
     // Advances the animation driver by `elapsed`.

@@ -7,8 +7,10 @@
 #include <random>
 #include <vector>
 
+#include "engine3d/mesh.h"
 #include "engine3d/mesh_geometry.h"
 #include "engine3d/mesh_tree.h"
+#include "engine3d/pivot.h"
 #include "engine3d/tests/mesh_test_util.h"
 
 using namespace vantor;
@@ -222,6 +224,26 @@ TEST(MeshTree, GeometryRebuildsItsTreeOnlyAfterItsShapeChanged) {
     ASSERT_TRUE(g->meshTree().collide(line, 0, scaled, Transform()));
     EXPECT_FLOAT_EQ(scaled.time, 0.3f);
     EXPECT_EQ(scaled.triangle, 1);
+}
+
+TEST(MeshTree, AMeshsPolygonTestIsItsTreePlacedByTheTransformGiven) {
+    Mesh* mesh = Mesh::create(MeshGeometry::createCube());
+    Transform placed;
+    placed.t = {0, 0, 10};
+    const Line line({0.5f, -0.7f, 0}, {0, 0, 20});  // meets the -z face at z = 9
+    Collision record;
+    int tested = 0;
+    ASSERT_TRUE(mesh->collide(line, 0, record, placed, &tested));
+    EXPECT_FLOAT_EQ(record.time, 0.45f);
+    EXPECT_EQ(record.surface, mesh->geometry().surface(0));
+    EXPECT_EQ(record.triangle, 1);
+    EXPECT_GT(tested, 0);
+
+    // A kind without geometry of its own never hits.
+    Pivot pivot;
+    Collision none;
+    EXPECT_FALSE(static_cast<WorldObject&>(pivot).collide(line, 0, none, placed));
+    delete mesh;
 }
 
 }  // namespace
