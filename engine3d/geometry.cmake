@@ -8,6 +8,7 @@ list(APPEND ENGINE3D_SOURCES
   mesh_primitives.cpp
   swept.cpp
   mesh_tree.cpp
+  pick.cpp
   texture_filters.cpp
   texture_image.cpp
   texture.cpp
@@ -19,4 +20,5 @@ list(APPEND ENGINE3D_TESTS
   tests/mesh_geometry_test.cpp
   tests/swept_test.cpp
   tests/mesh_tree_test.cpp
+  tests/pick_test.cpp
 )
