@@ -79,6 +79,7 @@ void openWorld3D() {
     if (!m.device) raiseError("Unable to create 3D Scene");
     m.world = new World(m.device);
     m.trisRendered = 0;
+    m.picked = PickResult();
     resetTextureFilters();
     resetLoaderMatrices();
 }
@@ -238,6 +239,7 @@ void vantor3d_link() {
     cameraLightCommandsLink();
     entityCommandsLink();
     entityBrushCommandsLink();
+    pickCommandsLink();
 }
 
 bool vantor3d_create() {

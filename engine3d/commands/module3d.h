@@ -12,6 +12,7 @@
 #include "core/handles.h"
 #include "engine3d/brush.h"
 #include "engine3d/math.h"
+#include "engine3d/pick.h"
 #include "engine3d/texture.h"
 
 namespace vantor {
@@ -43,6 +44,7 @@ struct Module3D {
     std::map<std::string, Transform> loaderMatrices;  // keyed by lower-case extension
     Vector projected;
     int trisRendered = 0;
+    PickResult picked;  // reset when the world opens
 };
 
 Module3D& module3d();
@@ -110,5 +112,6 @@ void surfaceCommandsLink();
 void cameraLightCommandsLink();
 void entityCommandsLink();
 void entityBrushCommandsLink();
+void pickCommandsLink();
 
 }  // namespace vantor
