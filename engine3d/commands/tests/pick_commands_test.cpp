@@ -45,6 +45,9 @@ TEST(PickCommands, Misuse) {
         EXPECT_TRUE(hasLine(r.err, c.message) || hasLine(r.err, std::string("Error!: ") + c.message));
         EXPECT_FALSE(hasLine(r.err, "end") || hasLine(r.err, "Error!: end"));
     }
+    // Outside debug mode a pick with no world finds nothing and goes on.
+    ProcessResult r = runModule("cmd3d_picking", {.debug = false, .args = {"line_pick_without_world"}});
+    EXPECT_TRUE(hasLine(r.err, "Error!: end")) << r.err;
 }
 
 }  // namespace
