@@ -238,6 +238,7 @@ void vantor3d_link() {
     cameraLightCommandsLink();
     entityCommandsLink();
     entityBrushCommandsLink();
+    collisionCommandsLink();
 }
 
 bool vantor3d_create() {

@@ -110,5 +110,6 @@ void surfaceCommandsLink();
 void cameraLightCommandsLink();
 void entityCommandsLink();
 void entityBrushCommandsLink();
+void collisionCommandsLink();
 
 }  // namespace vantor
