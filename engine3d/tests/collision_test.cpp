@@ -128,6 +128,21 @@ TEST_F(Collide, SlidesAlongAWallAndAFloor) {
     }
 }
 
+TEST_F(Collide, SlidesIntoACornerAndStaysOutOfBothWalls) {
+    rules().addRule(1, 2, Collider::kPolygon, Collider::kSlide);
+    wall(2);
+    Mesh* back = quad(2, {-20, -10, 5}, {-20, 10, 5}, {20, 10, 5}, {20, -10, 5});  // z = 5 facing −z
+    Pivot* a = mover(1, {0, 0, 0});
+    a->setLocalPosition({10, 0, 8});
+    world->update(1);
+    // The x wall first; the slide along it runs into the z wall and stops.
+    EXPECT_TRUE(near(a->getWorldPosition(), {4 - 0.001f, 0, 4 - 0.001f}, 1e-4f));
+    ASSERT_EQ(a->collisions().size(), 2u);
+    EXPECT_TRUE(near(a->collisions()[0].normal, {-1, 0, 0}));
+    EXPECT_EQ(a->collisions()[1].other, back);
+    EXPECT_TRUE(near(a->collisions()[1].normal, {0, 0, -1}));
+}
+
 TEST_F(Collide, SlideLimitedHorizontallyDoesNotSlideDownASlope) {
     // The plane y = x, facing up and to −x.
     struct Case {
