@@ -143,6 +143,27 @@ TEST_F(Collide, SlidesIntoACornerAndStaysOutOfBothWalls) {
     EXPECT_TRUE(near(a->collisions()[1].normal, {0, 0, -1}));
 }
 
+TEST_F(Collide, SlidesUpTheCreaseOfAWedgeWithoutEnteringEitherWall) {
+    rules().addRule(1, 2, Collider::kPolygon, Collider::kSlide);
+    wall(2);
+    // A second wall through (0, 0, 5) leaning toward the first, so that a
+    // slide along either runs into the other.
+    const Vector n = Vector(0.3f, 0, -1).normalized();
+    const Vector p0(0, 0, 5), along(1, 0, 0.3f), up(0, 1, 0);
+    quad(2, p0 - along * 20 - up * 10, p0 - along * 20 + up * 10, p0 + along * 20 + up * 10,
+         p0 + along * 20 - up * 10);
+    Pivot* a = mover(1, {0, 0, 0});
+    a->setLocalPosition({10, 5, 10});
+    world->update(1);
+    const Vector p = a->getWorldPosition();
+    // Stopped 1.001 from both walls, on their crease; the upward part of
+    // the move is carried along the crease whole.
+    EXPECT_NEAR(5 - p.x, 1.001f, 1e-4f);
+    EXPECT_NEAR(n.dot(p - p0), 1.001f, 1e-4f);
+    EXPECT_NEAR(p.y, 5, 1e-3f);
+    EXPECT_EQ(a->collisions().size(), 2u);
+}
+
 TEST_F(Collide, SlideLimitedHorizontallyDoesNotSlideDownASlope) {
     // The plane y = x, facing up and to −x.
     struct Case {
