@@ -11,3 +11,11 @@ list(APPEND ENGINE3D_TESTS
   tests/entity_tree_test.cpp
   tests/entity_ops_test.cpp
 )
+# Collisions: the rules, the update pass with its swept responses, and
+# MeshesIntersect.
+list(APPEND ENGINE3D_SOURCES
+  collision.cpp
+)
+list(APPEND ENGINE3D_TESTS
+  tests/collision_test.cpp
+)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine3d/camera.h"
+#include "engine3d/collision.h"
 #include "engine3d/device_upload.h"
 #include "engine3d/drawable.h"
 #include "engine3d/light.h"

@@ -4,6 +4,7 @@
 // plain ones with it, the blended ones farthest first, and the rest of the
 // ordered ones last.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine3d/math.h"
@@ -16,6 +17,7 @@ class Camera;
 class Light;
 class Drawable;
 struct RenderView;
+class Collider;
 
 class World {
 public:
@@ -36,6 +38,12 @@ public:
     void capture();
     // Triangles the device drew during the last render.
     int trisRendered() const { return trisRendered_; }
+
+    // UpdateWorld: animates, sweeps and remembers every enabled object
+    // (collision.cpp).
+    void update(float elapsed);
+    // The collision rules and per-type lists, made on first use.
+    Collider& collider();
 
     float stats[kStatCount] = {};
     // 0 for an index outside the array.
@@ -68,6 +76,7 @@ private:
         Drawable* drawable;
     };
     std::vector<Blended> blended_;
+    std::unique_ptr<Collider> collider_;
 };
 
 }  // namespace vantor

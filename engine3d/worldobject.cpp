@@ -74,6 +74,7 @@ const Transform& WorldObject::getRenderWorldTransform() {
 }
 
 void WorldObject::reset() {
+    collisions_.clear();
     velocity_ = {};
     prevWorldTransform_ = getWorldTransform();
 }

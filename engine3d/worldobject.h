@@ -1,20 +1,33 @@
 // WorldObject: the base of every concrete entity kind. Beside the tree it holds
 // what the world passes need per object: collision settings and motion, pick
 // settings, the tween start captured for rendering and the render transforms.
-// Collision records, sound channels and the animation driver are added with the
-// collision, listener and animation code that gives them meaning.
+// Sound channels and the animation driver are added with the listener and
+// animation code that gives them meaning.
 #pragma once
+#include <vector>
+
 #include "engine3d/entity.h"
 
 namespace vantor {
 
 class Line;
 struct Collision;
+class Surface;
 
 // An axis-aligned box in the object's own space.
 struct CollisionBox {
     Vector min{-1, -1, -1};
     Vector max{1, 1, 1};
+};
+
+// One contact of the last update, as read back by the collision queries.
+struct CollisionRecord {
+    Entity* other = nullptr;
+    Vector point;
+    float time = 0;
+    Vector normal;
+    Surface* surface = nullptr;
+    int triangle = 0;
 };
 
 class WorldObject : public Entity {
@@ -38,7 +51,8 @@ public:
     virtual bool beginRender(float tween);
     virtual void endRender() {}
 
-    // Empties the motion history so the next update sweeps nothing.
+    // Empties the motion history and the collision list, so the next update
+    // sweeps nothing.
     void reset();
 
     int getCollisionType() const { return collisionType_; }
@@ -61,6 +75,8 @@ public:
     void setVelocity(const Vector& v) { velocity_ = v; }
     const Transform& getPrevWorldTransform() const { return prevWorldTransform_; }
     void setPrevWorldTransform(const Transform& t) { prevWorldTransform_ = t; }
+    // The contacts of the last update, in the order made.
+    std::vector<CollisionRecord>& collisions() { return collisions_; }
 
     bool isCaptured() const { return captured_; }
     const Vector& getCapturedPosition() const { return capturedPosition_; }
@@ -94,6 +110,7 @@ private:
     Transform renderLocalTransform_;
     Transform renderWorldTransform_;
     bool renderWorldValid_ = false;
+    std::vector<CollisionRecord> collisions_;
 };
 
 }  // namespace vantor

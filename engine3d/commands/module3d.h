@@ -113,5 +113,6 @@ void cameraLightCommandsLink();
 void entityCommandsLink();
 void entityBrushCommandsLink();
 void pickCommandsLink();
+void collisionCommandsLink();
 
 }  // namespace vantor

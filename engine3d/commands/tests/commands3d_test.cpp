@@ -191,4 +191,43 @@ TEST(Commands3D, ChecksPassBeforeTheFailingCall) {
     EXPECT_TRUE(hasLines(runMisuse("cleared_brush").err, {"entity kept 0"}));
 }
 
+TEST(Commands3D, CollisionsDuringUpdateWorld) {
+    EXPECT_TRUE(hasLines(runModule("cmd3d_collisions").err,
+                         {"type 1", "stopped x 3999", "count 1", "contact x 5000", "contact y 0", "contact z 0",
+                          "normal x -1000", "normal y 0", "normal z 0", "time 400", "other is the wall 1",
+                          "surface of the wall 1", "triangle on the -x face 1", "collided with type 2 1",
+                          "collided with type 7 0", "wall count 1", "wall's other is the mover 1",
+                          "wall's triangle 1", "count after reset 0", "reset x 20000", "slid x 3999",
+                          "slid z 10000", "boxed z 26999", "box is the other 1", "standing y 2002",
+                          "cubes intersect 1", "apart 0", "end"}));
+}
+
+// The collision misuses, run from modules/collisions.c by name; the record
+// index and entity checks guard memory and stop a release run too.
+TEST(Commands3D, CollisionMisuse) {
+    const bool debug = true, release = false;
+    const Misuse cases[] = {
+        {"no_world", release, "3D Graphics mode not set"},
+        {"index_zero", debug, "Collision index out of range"},
+        {"index_zero", release, "Collision index out of range"},
+        {"index_past_the_records", release, "Collision index out of range"},
+        {"type_out_of_range", debug, "EntityType ID must be in the range 0...999"},
+        {"type_out_of_range", release, nullptr},
+        {"freed_entity", release, "Entity does not exist"},
+        {"freed_count", debug, "Entity does not exist"},
+        {"pivot_as_mesh", release, "Entity is not a mesh"},
+    };
+    for (const Misuse& c : cases) {
+        ProcessResult r = runModule("cmd3d_collisions", {.debug = c.debug, .args = {c.name}});
+        std::string where = std::string(c.name) + (c.debug ? " (debug)" : " (release)") + "\n" + r.err;
+        if (c.message) {
+            EXPECT_TRUE(hasLine(r.err, c.message) || hasLine(r.err, std::string("Error!: ") + c.message)) << where;
+            EXPECT_FALSE(reachedEnd(r)) << where;
+        } else {
+            EXPECT_TRUE(reachedEnd(r)) << where;
+            EXPECT_EQ(1, countErrors(r)) << where;
+        }
+    }
+}
+
 }  // namespace
