@@ -128,6 +128,20 @@ ProcessResult runMisuse(const char* name, bool debug = true) {
     return runModule("cmd3d_misuse", {.debug = debug, .args = {name}});
 }
 
+// A misuse stops the run with its message; a case without one reaches the end.
+void expectOutcome(const Misuse& c, const ProcessResult& r) {
+    std::string where = std::string(c.name) + (c.debug ? " (debug)" : " (release)") + "\n" + r.err;
+    if (c.message) {
+        // The debugger prints the message alone; the release build's box
+        // prints it after its caption.
+        EXPECT_TRUE(hasLine(r.err, c.message) || hasLine(r.err, std::string("Error!: ") + c.message)) << where;
+        EXPECT_FALSE(reachedEnd(r)) << where;
+    } else {
+        EXPECT_TRUE(reachedEnd(r)) << where;
+        EXPECT_EQ(1, countErrors(r)) << where;
+    }
+}
+
 // Every message a 3D command can stop with, each from the smallest program
 // that provokes it; the checks that guard memory also outside debug mode.
 TEST(Commands3D, Misuse) {
@@ -171,19 +185,7 @@ TEST(Commands3D, Misuse) {
         {"entity_after_endgraphics", debug, "Entity does not exist"},
         {"release_skips_debug_checks", release, nullptr},
     };
-    for (const Misuse& c : cases) {
-        ProcessResult r = runMisuse(c.name, c.debug);
-        std::string where = std::string(c.name) + (c.debug ? " (debug)" : " (release)") + "\n" + r.err;
-        if (c.message) {
-            // The debugger prints the message alone; the release build's box
-            // prints it after its caption.
-            EXPECT_TRUE(hasLine(r.err, c.message) || hasLine(r.err, std::string("Error!: ") + c.message)) << where;
-            EXPECT_FALSE(reachedEnd(r)) << where;
-        } else {
-            EXPECT_TRUE(reachedEnd(r)) << where;
-            EXPECT_EQ(1, countErrors(r)) << where;
-        }
-    }
+    for (const Misuse& c : cases) expectOutcome(c, runMisuse(c.name, c.debug));
 }
 
 TEST(Commands3D, ChecksPassBeforeTheFailingCall) {
@@ -217,17 +219,8 @@ TEST(Commands3D, CollisionMisuse) {
         {"freed_count", debug, "Entity does not exist"},
         {"pivot_as_mesh", release, "Entity is not a mesh"},
     };
-    for (const Misuse& c : cases) {
-        ProcessResult r = runModule("cmd3d_collisions", {.debug = c.debug, .args = {c.name}});
-        std::string where = std::string(c.name) + (c.debug ? " (debug)" : " (release)") + "\n" + r.err;
-        if (c.message) {
-            EXPECT_TRUE(hasLine(r.err, c.message) || hasLine(r.err, std::string("Error!: ") + c.message)) << where;
-            EXPECT_FALSE(reachedEnd(r)) << where;
-        } else {
-            EXPECT_TRUE(reachedEnd(r)) << where;
-            EXPECT_EQ(1, countErrors(r)) << where;
-        }
-    }
+    for (const Misuse& c : cases)
+        expectOutcome(c, runModule("cmd3d_collisions", {.debug = c.debug, .args = {c.name}}));
 }
 
 }  // namespace
