@@ -7,6 +7,7 @@
 
 #include "engine3d/mesh.h"
 #include "engine3d/mesh_tree.h"
+#include "engine3d/pick.h"
 #include "engine3d/swept.h"
 #include "engine3d/world.h"
 #include "engine3d/worldobject.h"
@@ -118,21 +119,7 @@ void Collider::collide(WorldObject* a, int* tested) {
             for (WorldObject* w : byType_[rule.destination]) {
                 if (w == a) continue;
                 const Transform placed = squash * w->getPrevWorldTransform();
-                bool found = false;
-                switch (rule.method) {
-                case kSphere:
-                    found = sweepSphere(line, rx, placed.t, w->getRadii().x, record);
-                    break;
-                case kPolygon:
-                    found = w->collide(line, rx, record, placed, tested);
-                    break;
-                case kBox:
-                    found = sweepPlacedBox(line, rx, Box{w->getBox().min, w->getBox().max}, placed, record);
-                    break;
-                default:
-                    break;
-                }
-                if (found) {
+                if (pickTest(line, rx, w, placed, rule.method, record, tested)) {
                     other = w;
                     otherRule = &rule;
                 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine3d/math.h"
+#include "engine3d/pick.h"
 
 namespace vantor {
 
@@ -15,7 +16,8 @@ class Mesh;
 class Collider {
 public:
     static constexpr int kTypes = 1000;
-    enum Method { kSphere = 1, kPolygon = 2, kBox = 3 };
+    // The same tests as picking uses.
+    enum Method { kSphere = PickSphere, kPolygon = PickPolygon, kBox = PickBox };
     enum Response { kStop = 1, kSlide = 2, kSlideLevel = 3 };
 
     struct Rule {

@@ -21,18 +21,28 @@ void enabledObjects(std::vector<WorldObject*>& out) {
 
 bool pickTest(const Line& line, float radius, WorldObject* object, const Transform& world, int geometry,
               Collision& record, int* tested) {
+    bool hit = false;
     switch (geometry) {
     case PickSphere:
-        return sweepSphere(line, radius, world.t, object->getRadii().x, record);
+        hit = sweepSphere(line, radius, world.t, object->getRadii().x, record);
+        break;
     case PickPolygon:
         return object->collide(line, radius, record, world, tested);
     case PickBox: {
         const CollisionBox& b = object->getBox();
-        return sweepPlacedBox(line, radius, Box{b.min, b.max}, world, record);
+        hit = sweepPlacedBox(line, radius, Box{b.min, b.max}, world, record);
+        break;
     }
     default:
         return false;
     }
+    // Only the polygon search names a surface; a nearer sphere or box hit must
+    // not keep the surface of an object farther along the line.
+    if (hit) {
+        record.surface = nullptr;
+        record.triangle = 0;
+    }
+    return hit;
 }
 
 WorldObject* pick(const Line& line, float radius, PickResult& result, int* tested) {
@@ -45,12 +55,6 @@ WorldObject* pick(const Line& line, float radius, PickResult& result, int* teste
         if (geometry == PickNone) continue;
         if (!pickTest(line, radius, object, object->getWorldTransform(), geometry, record, tested)) continue;
         hit = object;
-        // Only the polygon search names a surface; a nearer sphere or box hit
-        // must not report the surface of an object farther along the line.
-        if (geometry != PickPolygon) {
-            record.surface = nullptr;
-            record.triangle = 0;
-        }
     }
     result.entity = hit;
     result.time = record.time;
