@@ -2,6 +2,8 @@
 // space, and the one result vector of the TForm operations.
 #include "engine3d/entity_ops.h"
 
+#include <map>
+
 #include "engine3d/worldobject.h"
 
 namespace vantor {
@@ -210,8 +212,35 @@ void resetEntity(Entity* e) {
     if (WorldObject* o = e->asWorldObject()) o->reset();
 }
 
+namespace {
+
+// Pairs each world object of `src`'s subtree with its counterpart in `copy`,
+// which deepCopy made with the same shape.
+void pairObjects(const Entity* src, Entity* copy, std::map<const WorldObject*, WorldObject*>& map) {
+    if (WorldObject* o = const_cast<Entity*>(src)->asWorldObject()) map[o] = copy->asWorldObject();
+    const Entity* s = src->firstChild();
+    Entity* c = copy->firstChild();
+    for (; s && c; s = s->nextSibling(), c = c->nextSibling()) pairObjects(s, c, map);
+}
+
+// Gives every copied driver owner its own driver over the copied objects.
+void copyDrivers(Entity* src, Entity* copy) {
+    std::map<const WorldObject*, WorldObject*> map;
+    bool any = false;
+    src->forEachInSubtree([&any](Entity* x) {
+        if (WorldObject* o = x->asWorldObject(); o && o->driver()) any = true;
+    });
+    if (!any) return;
+    pairObjects(src, copy, map);
+    for (const auto& [from, to] : map)
+        if (from->driver() && to) from->driver()->copyTo(to, map);
+}
+
+}  // namespace
+
 Entity* copyEntity(Entity* e, Entity* parent) {
     Entity* copy = e->deepCopy();
+    copyDrivers(e, copy);
     copy->setParent(parent);
     copy->forEachInSubtree([](Entity* c) {
         c->setVisible(true);

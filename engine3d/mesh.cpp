@@ -2,8 +2,10 @@
 // render operation with culling in the mesh's own space.
 #include "engine3d/mesh.h"
 
+#include "engine3d/animation.h"
 #include "engine3d/device_upload.h"
 #include "engine3d/mesh_tree.h"
+#include "gx/device3d.h"
 
 namespace vantor {
 
@@ -41,8 +43,27 @@ bool Mesh::boxInView(const RenderView& view) {
     return local.mayContain(corners, 8);
 }
 
+bool Mesh::prepareSkin() {
+    const auto& binds = geometry_->bones;
+    const AnimDriver* driver = binds.empty() ? nullptr : skinDriver(this);
+    if (!driver) return false;
+    const auto& objects = driver->objects();
+    skinBones_.resize(binds.size());
+    skinNormals_.resize(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        WorldObject* o = i < objects.size() ? objects[i] : nullptr;
+        // A bone whose object is gone leaves its vertices where they are.
+        skinBones_[i] = o ? o->getRenderWorldTransform() * binds[i] : Transform();
+        skinNormals_[i] = skinBones_[i].m.cofactor();
+    }
+    return true;
+}
+
 void Mesh::render(const RenderView& view) {
-    if (!boxInView(view)) return;
+    // A skinned mesh's box is where its vertices were bound, not where the
+    // bones have taken them: it is not culled.
+    const bool skinned = prepareSkin();
+    if (!skinned && !boxInView(view)) return;
     const auto& surfaces = geometry_->surfaces();
     if (brushVersionSeen_ != geometry_->versions.brush || surfaceBrushes_.size() != surfaces.size()) {
         surfaceBrushes_.clear();
@@ -54,6 +75,11 @@ void Mesh::render(const RenderView& view) {
         Surface& s = *surfaces[i];
         if (!uploadSurface(s, view.device)) continue;
         if (s.countTriangles() == 0) continue;
+        if (skinned && s.countVertices() > 0) {
+            s.deviceMesh->lock(true);
+            skinVertices(s, skinBones_, skinNormals_, s.deviceMesh);
+            s.deviceMesh->unlock();
+        }
         enqueue(s.deviceMesh, 0, s.countVertices(), 0, s.countTriangles(), surfaceBrushes_[i]);
     }
 }

@@ -41,11 +41,16 @@ protected:
 private:
     // True when the box (cull box, else bounding box) may be in the view.
     bool boxInView(const RenderView& view);
+    // For a mesh with bones and a driver above it: works out this draw's bone
+    // and normal matrices and returns true.
+    bool prepareSkin();
 
     MeshGeometry* geometry_;
     int brushVersionSeen_ = -1;
     Brush entityBrush_;  // the render brush last given to prepareBrush
     std::vector<Brush> surfaceBrushes_;
+    std::vector<Transform> skinBones_;
+    std::vector<Matrix> skinNormals_;
 };
 
 }  // namespace vantor

@@ -6,6 +6,7 @@ list(APPEND ENGINE3D_SOURCES
   device_upload.cpp
   drawable.cpp
   mesh.cpp
+  skinning.cpp
   camera.cpp
   light.cpp
   world.cpp

@@ -4,6 +4,7 @@ list(APPEND ENGINE3D_SOURCES
   scratch.cpp
   entity.cpp
   worldobject.cpp
+  animation.cpp
   entity_ops.cpp
 )
 list(APPEND ENGINE3D_TESTS

@@ -11,7 +11,17 @@ WorldObject::WorldObject(const WorldObject& src)
       radii_(src.radii_),
       box_(src.box_),
       pickGeometry_(src.pickGeometry_),
-      obscurer_(src.obscurer_) {}
+      obscurer_(src.obscurer_),
+      keys_(src.keys_) {}
+
+WorldObject::~WorldObject() {
+    // The driver goes first: it unhooks itself from the objects it animates,
+    // which may include this one.
+    driver_.reset();
+    for (AnimDriver* d : animatedBy_) d->forget(this);
+}
+
+void WorldObject::setDriver(AnimDriver* driver) { driver_.reset(driver); }
 
 bool WorldObject::collide(const Line&, float, Collision&, const Transform&, int*) { return false; }
 
@@ -22,7 +32,9 @@ void WorldObject::capture() {
     captured_ = true;
 }
 
-void WorldObject::animate(float) {}
+void WorldObject::animate(float elapsed) {
+    if (driver_) driver_->update(elapsed);
+}
 
 bool WorldObject::beginRender(float tween) {
     if (tween == 1 || !captured_) {

@@ -1,11 +1,14 @@
 // WorldObject: the base of every concrete entity kind. Beside the tree it holds
 // what the world passes need per object: collision settings and motion, pick
 // settings, the tween start captured for rendering and the render transforms.
-// Sound channels and the animation driver are added with the listener and
-// animation code that gives them meaning.
+// It also carries the object's own animation keys and, at the root of an
+// animated tree, the animation driver. Sound channels are added with the
+// listener code that gives them meaning.
 #pragma once
+#include <memory>
 #include <vector>
 
+#include "engine3d/animation.h"
 #include "engine3d/entity.h"
 
 namespace vantor {
@@ -32,6 +35,7 @@ struct CollisionRecord {
 
 class WorldObject : public Entity {
 public:
+    ~WorldObject() override;
     WorldObject* clone() const override { return new WorldObject(*this); }
     WorldObject* asWorldObject() override { return this; }
 
@@ -78,6 +82,15 @@ public:
     // The contacts of the last update, in the order made.
     std::vector<CollisionRecord>& collisions() { return collisions_; }
 
+    // Animation: the keys recorded for this object and not yet made into a
+    // sequence, and the driver this object owns (null: none).
+    KeyTrack& keys() { return keys_; }
+    AnimDriver* driver() const { return driver_.get(); }
+    // Takes ownership of `driver`, deleting the one held before.
+    void setDriver(AnimDriver* driver);
+    // Drivers that animate this object; each is told when it is destroyed.
+    std::vector<AnimDriver*>& animatedBy() { return animatedBy_; }
+
     bool isCaptured() const { return captured_; }
     const Vector& getCapturedPosition() const { return capturedPosition_; }
     const Vector& getCapturedScale() const { return capturedScale_; }
@@ -89,8 +102,9 @@ public:
 
 protected:
     WorldObject() = default;
-    // For clone: copies the collision and pick settings and render order, not
-    // the collisions, motion, captured state or render transforms.
+    // For clone: copies the collision and pick settings, render order and own
+    // keys (shared until written), not the collisions, motion, captured state,
+    // render transforms or driver (copyEntity gives a copy its own driver).
     WorldObject(const WorldObject& src);
 
 private:
@@ -111,6 +125,9 @@ private:
     Transform renderWorldTransform_;
     bool renderWorldValid_ = false;
     std::vector<CollisionRecord> collisions_;
+    KeyTrack keys_;
+    std::unique_ptr<AnimDriver> driver_;
+    std::vector<AnimDriver*> animatedBy_;
 };
 
 }  // namespace vantor

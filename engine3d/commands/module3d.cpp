@@ -240,6 +240,7 @@ void vantor3d_link() {
     entityCommandsLink();
     entityBrushCommandsLink();
     pickCommandsLink();
+    animationCommandsLink();
     collisionCommandsLink();
 }
 

@@ -114,5 +114,6 @@ void entityCommandsLink();
 void entityBrushCommandsLink();
 void pickCommandsLink();
 void collisionCommandsLink();
+void animationCommandsLink();
 
 }  // namespace vantor
