@@ -295,8 +295,11 @@ def finish_effect(x, rate, level, peak, tail_db=-60.0):
     return normalise(x, peak) if np.max(np.abs(x)) > peak else x
 
 
-def finish_loop(x, peak):
-    """A loop ready to write: the mean of one period is its DC; peak set."""
+def finish_loop(x, peak, level):
+    """A loop ready to write: the mean of one period is its DC; the peak set,
+    then the whole brought down if its RMS is above `level`, so the pieces
+    play at much the same loudness."""
     x = np.asarray(x, dtype=np.float64)
-    x = x - np.mean(x, axis=0)
-    return normalise(x, peak)
+    x = normalise(x - np.mean(x, axis=0), peak)
+    r = float(np.sqrt(np.mean(x ** 2)))
+    return x * (level / r) if r > level else x

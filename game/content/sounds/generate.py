@@ -17,6 +17,8 @@ import dsp
 import wavfile
 
 OGG_QUALITY = "3"
+# The music's loudness at most (RMS, dBFS); each piece peaks at -1 dBFS or below.
+MUSIC_RMS = -16.5
 
 
 def seed_of(name):
@@ -36,7 +38,7 @@ def make_effect(name, make, rate, level_db, out):
 
 
 def make_song(name, song, rate, kind, out):
-    x = dsp.finish_loop(song(rate).render(), wavfile.PEAK)
+    x = dsp.finish_loop(song(rate).render(), wavfile.PEAK, 10 ** (MUSIC_RMS / 20))
     if kind == "wav":
         wavfile.write(os.path.join(out, name + ".wav"), x, rate)
     else:

@@ -175,7 +175,7 @@ def cave(rate):
     for side in (-0.7, 0.1, 0.65):
         drops = [(float(b), 1, -float(rng.uniform(650, 1500)), float(rng.uniform(0.4, 0.9)))
                  for b in np.sort(rng.uniform(0, 48, 6))]
-        s.add(ins.drip, drops, gain=0.1, pan=side, reverb=0.7, echo=0.55, humanise=0.0)
+        s.add(ins.drip, drops, gain=0.1, pan=side, reverb=0.45, echo=0.55, humanise=0.0)
     assert n == s.length
     return s
 
@@ -290,7 +290,7 @@ def pyramid(rate):
             ka += [(s.bar(b, beat), 1, -700.0, 0.35) for beat in (1, 2.5, 3.5)]
         jing += [(s.bar(b, beat + 0.5), 1, None, 0.35) for beat in range(4)]
     ka += [(s.bar(19, 3 + i / 4), 1, -700.0, 0.3 + 0.1 * i) for i in range(4)]
-    s.add(ins.frame_drum, doum, gain=0.28, reverb=0.15)
+    s.add(ins.frame_drum, doum, gain=0.2, reverb=0.15)
     s.add(ins.tek, tk, gain=0.12, pan=0.2, reverb=0.2)
     s.add(ins.tek, ka, gain=0.08, pan=-0.2, reverb=0.2)
     s.add(ins.jingles, jing, gain=0.07, pan=0.5, reverb=0.2)
