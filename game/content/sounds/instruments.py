@@ -225,12 +225,6 @@ def shaker(freq, dur, vel, rate, rng):
     return vel * out
 
 
-def hat(freq, dur, vel, rate, rng):
-    n = count(0.08, rate)
-    out = dsp.highpass(dsp.noise(rng, n), rate, 7000, order=4) * dsp.decay(seconds(n, rate), 0.05)
-    return vel * out
-
-
 def woodblock(freq, dur, vel, rate, rng):
     n = count(0.12, rate)
     t = seconds(n, rate)

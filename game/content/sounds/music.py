@@ -141,7 +141,6 @@ CAVE_LOW = """D4:2 C4:1 A3:1 | Bb3:3 r:1 | G3:2 Bb3:1 D4:1 | C#4:4"""
 def cave(rate):
     s = Song(bpm=66, beats=4, bars=12, rate=rate, seed=301)
     s.reverb_t60, s.reverb_damping, s.echo_beats, s.echo_feedback = 4.0, 2500.0, 1.5, 0.5
-    n = s.length
 
     def drone(n, rate, rng):
         t = dsp.seconds(n, rate)
@@ -176,7 +175,6 @@ def cave(rate):
         drops = [(float(b), 1, -float(rng.uniform(650, 1500)), float(rng.uniform(0.4, 0.9)))
                  for b in np.sort(rng.uniform(0, 48, 6))]
         s.add(ins.drip, drops, gain=0.1, pan=side, reverb=0.45, echo=0.55, humanise=0.0)
-    assert n == s.length
     return s
 
 

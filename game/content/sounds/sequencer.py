@@ -47,12 +47,6 @@ def eval_fraction(s):
     return float(s)
 
 
-def scale_notes(root, steps, low, high):
-    """Every MIDI note from low to high in the scale with the given semitone
-    steps above `root` (a MIDI note of any octave)."""
-    return [m for m in range(low, high + 1) if (m - root) % 12 in steps]
-
-
 class Track:
     def __init__(self, instrument, notes, gain, pan, reverb, echo, humanise, options):
         self.instrument = instrument
