@@ -1,7 +1,9 @@
 // RenderWorld frames per second at 800x600 for 100, 1000 and 5000 cubes and
 // for one 100000-triangle mesh, each scene drawn by a program through the 3D
 // commands and by a packaged engine's OpenGL driver, in the same run on the
-// same X server (Xvfb, llvmpipe). Prints both figures and their ratio.
+// same X server (Xvfb, llvmpipe). Prints both figures and their ratio. Two
+// scenes of ours alone show what animation costs: 200 five-cube hierarchies
+// played by their drivers beside the same hierarchies standing still.
 #include <cstdio>
 #include <string>
 
@@ -38,20 +40,25 @@ int main() {
         {"1000 cubes", "render3d_cubes1000", {"cubes", "1000"}},
         {"5000 cubes", "render3d_cubes5000", {"cubes", "5000"}},
         {"100000-triangle mesh", "render3d_mesh", {"mesh"}},
+        {"200 still hierarchies", "render3d_still200", {}},
+        {"200 animated ones", "render3d_animated200", {}},
     };
     std::printf("%-22s %10s %10s %8s\n", "scene", "commands", "reference", "ratio");
     for (const Scene& s : scenes) {
         ProcessResult ours = runModule(s.module, {.env = env, .timeoutMs = 120000});
         double fps = figure(ours.err, "fps x10 ") / 10;
         double ref = -1;
-        if (std::string(REFERENCE_BIN).size()) {
+        if (std::string(REFERENCE_BIN).size() && !s.reference.empty()) {
             std::vector<std::string> argv = {REFERENCE_BIN};
             argv.insert(argv.end(), s.reference.begin(), s.reference.end());
             ProcessResult r = runProcess(argv, env, 120000);
             ref = figure(r.out, "fps ");
         }
         if (fps < 0) std::printf("%s: the program failed:\n%s\n", s.name, ours.err.c_str());
-        std::printf("%-22s %10.1f %10.1f %8.2f\n", s.name, fps, ref, ref > 0 ? fps / ref : 0.0);
+        if (ref > 0)
+            std::printf("%-22s %10.1f %10.1f %8.2f\n", s.name, fps, ref, fps / ref);
+        else
+            std::printf("%-22s %10.1f %10s %8s\n", s.name, fps, "-", "-");
     }
     return 0;
 }

@@ -11,6 +11,7 @@ list(APPEND ENGINE3D_TESTS
   tests/entity_math_test.cpp
   tests/entity_tree_test.cpp
   tests/entity_ops_test.cpp
+  tests/animation_test.cpp
 )
 # Collisions: the rules, the update pass with its swept responses, and
 # MeshesIntersect.

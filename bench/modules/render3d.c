@@ -1,6 +1,9 @@
 /* The program side of the 3D benchmark: the scenes of
    bench/render3d/scene_layout.h drawn through the 3D commands at 800x600.
-   CUBES=N: N cubes, each its own entity; MESH: one mesh of 100000 triangles.
+   CUBES=N: N cubes, each its own entity; MESH: one mesh of 100000 triangles;
+   HIERARCHIES=N: N cubes with four child cubes each, made into a 20-frame
+   sequence that swings the children, played (ANIMATED) or left still, with
+   UpdateWorld before every frame either way.
    One 64x64 checker texture without mipmaps, full bright, no lights, no fog.
    Logs "fps" times ten after 20 warm-up frames and 3 seconds of frames. */
 #include "probe.h"
@@ -50,6 +53,36 @@ void __MAIN(void) {
     }
     EntityTexture(mesh, tex, 0, 0);
     EntityFX(mesh, 1);
+#elif defined(HIERARCHIES)
+    float side = isqrtCeil(HIERARCHIES), spacing = 90.0f / side;
+    for (int i = 0; i < HIERARCHIES; i++) {
+        int root = CreateCube(0);
+        float x = ((float)(i % (int)side) - (side - 1) * 0.5f) * spacing;
+        float y = ((float)(i / (int)side) - (side - 1) * 0.5f) * spacing * 0.75f;
+        PositionEntity(root, x, y, 60, 0);
+        ScaleEntity(root, 0.5f, 0.5f, 0.5f, 0);
+        EntityTexture(root, tex, 0, 0);
+        EntityFX(root, 1);
+        for (int k = 0; k < 4; k++) {
+            int arm = CreateCube(root);
+            EntityTexture(arm, tex, 0, 0);
+            EntityFX(arm, 1);
+            ScaleEntity(arm, 0.4f, 0.4f, 0.4f, 0);
+            float dx = k == 0 ? 2.0f : k == 1 ? -2.0f : 0, dy = k == 2 ? 2.0f : k == 3 ? -2.0f : 0;
+            PositionEntity(arm, dx, dy, 0, 0);
+            SetAnimKey(arm, 0, 1, 1, 0);
+            PositionEntity(arm, dx * 1.5f, dy * 1.5f, 0, 0);
+            TurnEntity(arm, 0, 0, 90, 0);
+            SetAnimKey(arm, 10, 1, 1, 0);
+            PositionEntity(arm, dx, dy, 0, 0);
+            TurnEntity(arm, 0, 0, 90, 0);
+            SetAnimKey(arm, 20, 1, 1, 0);
+        }
+        AddAnimSeq(root, 20);
+#ifdef ANIMATED
+        Animate(root, 1, 1.0f + (float)(i % 7) * 0.1f, 0, 0);
+#endif
+    }
 #else
     float side = isqrtCeil(CUBES), spacing = 90.0f / side;
     for (int i = 0; i < CUBES; i++) {
@@ -64,6 +97,9 @@ void __MAIN(void) {
     int frames = 0, start = 0;
     for (;;) {
         if (frames == 20) start = MilliSecs();
+#ifdef HIERARCHIES
+        UpdateWorld(1);
+#endif
         RenderWorld(1);
         Flip(0);
         frames++;

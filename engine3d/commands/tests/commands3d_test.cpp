@@ -16,39 +16,16 @@ using namespace vantor::test;
 namespace {
 
 // A lit, textured, blended scene with a second fogged viewport and text over
-// it, saved by the program and compared with the stored picture. The GPU may
-// round a shade differently on another processor, so a channel may differ by
-// a little and a few edge pixels by more; anything beyond that is a fault.
-// VANTOR_UPDATE_GOLDENS=1 stores the new picture instead (look at it first).
+// it, saved by the program and compared with the stored picture.
 TEST(Commands3D, SceneMatchesTheStoredPicture) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("vantor-scene3d-" + std::to_string(getpid()));
     fs::create_directories(dir);
     ProcessResult r = runModule("cmd3d_scene_golden", {.cwd = dir.string()});
     ASSERT_TRUE(hasLine(r.err, "saved 1")) << r.err;
-    std::string made = readFile((dir / "scene3d.bmp").string());
-    fs::path stored = fs::path(VANTOR_GOLDEN_DIR) / "scene3d.bmp";
-    if (std::getenv("VANTOR_UPDATE_GOLDENS")) {
-        fs::copy_file(dir / "scene3d.bmp", stored, fs::copy_options::overwrite_existing);
-        fs::remove_all(dir);
-        return;
-    }
-    std::string want = readFile(stored.string());
-    ASSERT_EQ(made.size(), want.size());
-    ASSERT_GT(made.size(), 54u);
-    size_t pixels = (made.size() - 54) / 3, far = 0;
-    int worst = 0;
-    for (size_t i = 54; i + 2 < made.size(); i += 3) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c)
-            d = std::max(d, std::abs(static_cast<int>(static_cast<uint8_t>(made[i + c])) -
-                                     static_cast<int>(static_cast<uint8_t>(want[i + c]))));
-        worst = std::max(worst, d);
-        if (d > 4) ++far;
-    }
-    EXPECT_LE(far, pixels / 200) << "pixels differing by more than 4: " << far << " (worst " << worst
-                                 << "); the picture made is in " << dir;
-    if (far <= pixels / 200) fs::remove_all(dir);
+    auto result = matchesStoredPicture(dir / "scene3d.bmp", fs::path(VANTOR_GOLDEN_DIR) / "scene3d.bmp");
+    EXPECT_TRUE(result);
+    if (result) fs::remove_all(dir);
 }
 
 TEST(Commands3D, RenderingACubeThroughTheCommands) {
@@ -221,6 +198,32 @@ TEST(Commands3D, CollisionMisuse) {
     };
     for (const Misuse& c : cases)
         expectOutcome(c, runModule("cmd3d_collisions", {.debug = c.debug, .args = {c.name}}));
+}
+
+TEST(Commands3D, AnimationThroughUpdateWorld) {
+    EXPECT_TRUE(hasLines(
+        runModule("cmd3d_animation").err,
+        {"first sequence 0", "second sequence 1", "posed at frame 0 x 0", "after 12 updates time 2000",
+         "arm x 2000", "seq 0", "length 10", "animating 1", "set time 25 gives 5000", "posed x 5000",
+         "posing stops 0", "one-shot seq 1", "one-shot length 4", "one-shot y 4000", "one-shot ends at 4000",
+         "one-shot animating 0", "extracted 2", "extracted frame 0 x 10000", "extracted length 5",
+         "bad sequence keeps 2", "copy time 3000", "copy arm x 3000", "original arm x 10000",
+         "original time 0", "root plays on 1000", "end"}));
+}
+
+// Playing or posing an entity that has no animation stops the program in
+// every mode; the queries answer -1 (0 for Animating).
+TEST(Commands3D, AnimationMisuse) {
+    const bool debug = true, release = false;
+    const Misuse cases[] = {
+        {"animate_without_animation", release, "Entity has no animation"},
+        {"pose_without_animation", release, "Entity has not animation"},
+        {"freed_entity", release, "Entity does not exist"},
+    };
+    for (const Misuse& c : cases)
+        expectOutcome(c, runModule("cmd3d_animation", {.debug = c.debug, .args = {c.name}}));
+    EXPECT_TRUE(hasLines(runModule("cmd3d_animation", {.debug = debug, .args = {"queries_without_animation"}}).err,
+                         {"seq -1", "time -1000", "length -1", "animating 0", "extract -1", "end"}));
 }
 
 }  // namespace
