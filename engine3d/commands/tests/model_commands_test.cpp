@@ -142,7 +142,8 @@ TEST(ModelCommands, LoadingFlatAnimatedAndAsFurtherSequences) {
          // LoadAnimSeq.
          "body x 1000", "run sequence 1", "run length 30", "leg y 4000", "body x kept 1000",
          "leg y halfway 5000", "second run 2", "failed load -1", "without animation -1", "flat has none -1",
-         "end"}));
+         // Without the swap: the arm's first corner (0, 0, 5) less the pivot.
+         "unswapped arm y 0", "unswapped arm z 3000", "end"}));
 }
 
 TEST(ModelCommands, Misuse) {

@@ -119,6 +119,12 @@ void __MAIN(void) {
     logInt("failed load ", LoadAnimSeq(walker, str("gone.3ds")));
     logInt("without animation ", LoadAnimSeq(CreateCube(0), str("run.3ds")));
     logInt("flat has none ", LoadAnimSeq(flat, str("run.3ds")));
+
+    /* The loader matrix reaches the reader: identity keeps the file's z up. */
+    LoaderMatrix(str("3DS"), 1, 0, 0, 0, 1, 0, 0, 0, 1);
+    int upright = GetSurface(LoadMesh(str("kf.3ds"), 0), 1);
+    logMilli("unswapped arm y ", VertexY(upright, 0));
+    logMilli("unswapped arm z ", VertexZ(upright, 0));
     RuntimeError(str("end"));
 }
 #endif
