@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth xdotool sox
   libirrlicht-dev
+  assimp-testmodels libassimp-dev
 )
 
 missing=()

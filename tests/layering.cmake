@@ -13,6 +13,8 @@ set(layering_cases
   vantor_io         commands2d/modules.h         refused
   vantor_commands2d engine3d/entity.h            refused
   vantor_engine3d   commands2d/graphics_module.h refused
+  vantor_engine3d   loaders/model_loader.h       refused
+  vantor_loaders    engine3d/mesh.h              allowed
   vantor_gx         core/registry.h              allowed
   vantor_io         gx/filesystem.h              allowed
 )

@@ -241,6 +241,7 @@ void vantor3d_link() {
     entityBrushCommandsLink();
     pickCommandsLink();
     animationCommandsLink();
+    modelCommandsLink();
     collisionCommandsLink();
 }
 

@@ -115,5 +115,6 @@ void entityBrushCommandsLink();
 void pickCommandsLink();
 void collisionCommandsLink();
 void animationCommandsLink();
+void modelCommandsLink();
 
 }  // namespace vantor

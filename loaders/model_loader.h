@@ -1,0 +1,49 @@
+// ModelLoader: the interface every model file reader implements, the hint bits
+// the model commands pass, and the services the readers share: loading the
+// textures their materials name and flattening a loaded tree into one mesh.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine3d/math.h"
+
+namespace vantor {
+
+class Mesh;
+class Texture;
+
+// Hint bits of ModelLoader::load.
+enum ModelHint : uint32_t {
+    // Read no animation tracks and make no animation driver (LoadMesh).
+    kModelStatic = 1,
+    // Read no vertices, faces, texture coordinates or materials (LoadAnimSeq).
+    kModelAnimationOnly = 2,
+};
+
+class ModelLoader {
+public:
+    virtual ~ModelLoader() = default;
+    // The root mesh of the tree read from `file` (a name the command layer has
+    // lower-cased), or null when the file cannot be read; a file refused part
+    // way through leaves nothing behind. `conversion` takes the file's space to
+    // the engine's: points p become conversion·p, directions and scales go
+    // through its matrix alone, and a transform M of the file becomes
+    // conversion·M·conversion⁻¹.
+    virtual Mesh* load(const std::string& file, const Transform& conversion, uint32_t hint) = 0;
+};
+
+// The texture a model's material names, loaded with flags 0 through the
+// engine's texture loading (texture path, filters, cache); null when it cannot
+// be loaded or no graphics are open. The caller owns one reference.
+Texture* loadModelTexture(const std::string& name);
+// Replaces how loadModelTexture loads (null: the engine's loading again).
+using ModelTextureLoader = Texture* (*)(const std::string& name);
+void setModelTextureLoader(ModelTextureLoader loader);
+
+// Takes a loaded tree and returns one new mesh (no parent) holding all its
+// geometry in the root's space: each mesh, children before their parent and
+// the root last, is moved by its own world transform and added, so surfaces
+// with equal brushes merge. The tree is destroyed.
+Mesh* flattenModel(Mesh* root);
+
+}  // namespace vantor
