@@ -76,7 +76,15 @@ void MeshGeometry::add(const MeshGeometry& source) {
     if (&source == this) return;
     if (cullBox_.empty() && !source.cullBox_.empty()) cullBox_ = source.cullBox_;
     for (const Surface* from : source.surfaces_) {
-        Surface* to = findSurface(from->brush());
+        // The first surface with an equal brush, unless the source vertices
+        // would take it past what 16-bit indices address: then the next
+        // equal one with room, or a new surface with the same brush.
+        Surface* to = nullptr;
+        for (Surface* s : surfaces_)
+            if (Brush::compare(s->brush(), from->brush()) == 0 && s->countVertices() + from->countVertices() <= 65536) {
+                to = s;
+                break;
+            }
         if (!to) to = createSurface(&from->brush());
         // The source triangles address the source vertices, which land after
         // the ones already there.

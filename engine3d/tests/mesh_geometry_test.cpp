@@ -291,6 +291,26 @@ TEST(MeshMerge, AddMeshMergesSurfacesWithEqualBrushesAndOffsetsTriangles) {
     EXPECT_EQ(snapshot(*dest), before);
 }
 
+// Merged vertices past what 16-bit indices address go to a further surface
+// with the same brush instead of wrapping the indices round.
+TEST(MeshMerge, AddMeshStartsAnotherSurfaceRatherThanPassIndex65535) {
+    Geometry part(new MeshGeometry);
+    Surface* p = part->createSurface();
+    for (int i = 0; i < 40000; ++i) p->addVertex(static_cast<float>(i), 0, 0, 0, 0);
+    p->addTriangle(39997, 39998, 39999);
+    Geometry dest(new MeshGeometry);
+    dest->add(*part);
+    dest->add(*part);
+    ASSERT_EQ(dest->countSurfaces(), 2);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(dest->surface(s)->countVertices(), 40000);
+        EXPECT_EQ(dest->surface(s)->triangleVertex(0, 2), 39999);
+    }
+    // A third part fills neither: a third surface.
+    dest->add(*part);
+    EXPECT_EQ(dest->countSurfaces(), 3);
+}
+
 TEST(MeshMerge, FindSurfaceMatchesByContentsAndTakesTheFirst) {
     Geometry g(new MeshGeometry);
     Brush a, b;

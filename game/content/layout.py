@@ -213,14 +213,14 @@ MOVED_AT = {
     "fw": (10, 10),
 }
 
-# The map of levels on the menu: four world areas, left to right, each
-# holding its world's part of the path. (x0, z0, x1, z1)
+# The map of levels on the menu: four world areas, each holding its world's
+# part of the path, which runs round the map clockwise. (x0, z0, x1, z1)
 MAP_AREA = (0.25, 1.3, 4.3, 5.85)
 WORLD_AREAS = [
     (0.25, 3.58, 2.275, 5.85),  # village, top left
     (2.275, 3.58, 4.3, 5.85),   # cave, top right
-    (0.25, 1.3, 2.275, 3.58),   # forest, bottom left
-    (2.275, 1.3, 4.3, 3.58),    # pyramid, bottom right
+    (2.275, 1.3, 4.3, 3.58),    # forest, bottom right
+    (0.25, 1.3, 2.275, 3.58),   # pyramid, bottom left
 ]
 
 # Per world: how many levels it has (the shipped levels) and so how many map
