@@ -131,7 +131,7 @@ Figures linePick() {
     Figures f;
     f.rate = passes * static_cast<double>(rays.size()) / seconds(start);
     char buf[128];
-    std::snprintf(buf, sizeof buf, "hits %d, mean distance %.6f, triangles tested per ray %.1f", hits,
+    std::snprintf(buf, sizeof buf, "hits %d, mean distance %.6f, statistic 0 per ray %.1f", hits,
                   hits ? distance / hits : 0.0, static_cast<double>(tested) / rays.size());
     f.check = buf;
     Entity::destroyAll();
