@@ -22,10 +22,13 @@ int splitAxis(const Box& box) {
     return 0;
 }
 
-// A box's largest coordinate size, or infinity.
-float extent(const Box& b) {
-    return std::max({std::fabs(b.min.x), std::fabs(b.min.y), std::fabs(b.min.z), std::fabs(b.max.x),
-                     std::fabs(b.max.y), std::fabs(b.max.z)});
+// The largest coordinate size of a point, or infinity.
+float extent(const Vector& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+// The sum of the sizes of row `axis` of m: how far that coordinate of m·v can
+// reach for a v no coordinate of which is larger than 1.
+float rowSum(const Matrix& m, int axis) {
+    return std::fabs(component(m.i, axis)) + std::fabs(component(m.j, axis)) + std::fabs(component(m.k, axis));
 }
 
 // Rounding slack, as a share of the coordinates' size. A swept sphere's hit
@@ -45,19 +48,22 @@ public:
     Reach(const Line& line, float radius, const Transform& world, const Transform& toMesh, const Box& root) {
         const Vector o = toMesh * line.o;
         const Vector d = toMesh.m * line.d;
-        const Box worldRoot = transformBox(root, world);
-        const float worldSize = std::max({extent(line.box(0)), extent(worldRoot)});
-        const float meshSize = std::max({extent(Box{o, o}), extent(Box{o + d, o + d}), extent(root)});
-        // A world ball of radius w spans w times the length of row a of the
-        // inverse matrix along mesh axis a.
-        const float w = radius + kSlack * (1 + worldSize);
-        const Matrix& m = toMesh.m;
-        const Vector rows[3] = {{m.i.x, m.j.x, m.k.x}, {m.i.y, m.j.y, m.k.y}, {m.i.z, m.j.z, m.k.z}};
+        const float rootSize = std::max(extent(root.min), extent(root.max));
+        // Bounds of the coordinates met on either side: the line's ends, and
+        // the tree's box in world space.
+        float worldRoot = 0;
+        for (int a = 0; a < 3; ++a)
+            worldRoot = std::max(worldRoot, std::fabs(component(world.t, a)) + rootSize * rowSum(world.m, a));
+        const float worldSize = std::max({extent(line.o), extent(line.o + line.d), worldRoot});
+        const float meshSize = std::max({extent(o), extent(o + d), rootSize});
+        // A world ball of radius r spans at most r times the row sum of the
+        // inverse matrix along each mesh axis.
+        const float r = radius + kSlack * (1 + worldSize);
         const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z};
-        on_ = std::isfinite(worldSize) && std::isfinite(meshSize) && std::isfinite(w);
+        on_ = std::isfinite(worldSize) && std::isfinite(meshSize) && std::isfinite(r);
         for (int a = 0; a < 3; ++a) {
             o_[a] = oa[a];
-            grow_[a] = w * rows[a].length() + kSlack * (1 + meshSize);
+            grow_[a] = r * rowSum(toMesh.m, a) + kSlack * (1 + meshSize);
             parallel_[a] = da[a] == 0;
             inv_[a] = parallel_[a] ? 0 : 1 / da[a];
             on_ = on_ && std::isfinite(da[a]) && std::isfinite(inv_[a]) && std::isfinite(grow_[a]);
