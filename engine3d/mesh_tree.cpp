@@ -151,6 +151,9 @@ bool MeshTree::collide(const Line& line, float radius, Collision& record, const 
     const Transform toMesh = world.inverse();
     const Box query = transformBox(line.box(radius), toMesh);
     const Reach reach(line, radius, world, toMesh, nodes_[0].box);
+    // A sweep not much longer than its sphere is wide has a box hardly larger
+    // than what it reaches, so its triangles are not tested one by one.
+    const bool eachTriangle = line.d.dot(line.d) > 16 * radius * radius;
     bool hit = false;
     int stack[64];  // the tree halves at every level, so it is far shallower
     int depth = 0;
@@ -174,7 +177,7 @@ bool MeshTree::collide(const Line& line, float radius, Collision& record, const 
             // a number is never hit, whatever its box).
             const Vector lo(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z}));
             const Vector hi(std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z}));
-            if (!Box{lo, hi}.overlaps(query) || !reach.meets(lo, hi, record.time)) continue;
+            if (!Box{lo, hi}.overlaps(query) || (eachTriangle && !reach.meets(lo, hi, record.time))) continue;
             if (sweepTriangle(line, radius, world * a, world * b, world * c, record)) {
                 record.surface = t.surface;
                 record.triangle = t.index;
