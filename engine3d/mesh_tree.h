@@ -33,8 +33,9 @@ public:
 
     // Tests the line against every triangle near it, each placed in world space
     // by `world`. A hit also stores its triangle's surface and index. Every
-    // triangle of a leaf reached is added to *tested, the count the world's
-    // statistics report.
+    // triangle of a leaf whose box meets the line's box is added to *tested,
+    // the count the world's statistics report, though only those the swept
+    // sphere can reach are swept.
     bool collide(const Line& line, float radius, Collision& record, const Transform& world,
                  int* tested = nullptr) const;
 

@@ -1,9 +1,12 @@
 // The update pass and its collisions: stopping against spheres, boxes and
-// polygons, sliding along walls, floors and slopes, the records left on both
-// entities, ResetEntity, the rule list, statistic 0 and MeshesIntersect.
+// polygons, sliding along walls, floors and slopes, the moves put back (ten
+// hits, or a slide between facing walls), a thin wall against a fast mover,
+// the records left on both entities, ResetEntity, the rule list, statistic 0
+// and MeshesIntersect.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine3d/collision.h"
 #include "engine3d/entity_ops.h"
@@ -162,6 +165,141 @@ TEST_F(Collide, SlidesUpTheCreaseOfAWedgeWithoutEnteringEitherWall) {
     EXPECT_NEAR(n.dot(p - p0), 1.001f, 1e-4f);
     EXPECT_NEAR(p.y, 5, 1e-3f);
     EXPECT_EQ(a->collisions().size(), 2u);
+}
+
+// The inside of a round room: 64 wall facets 20 high, facing the middle,
+// each at distance 10 from it. Facet k spans the angles 2πk/64 .. 2π(k+1)/64
+// around y, from +x toward +z.
+constexpr int kRoomFacets = 64;
+constexpr float kRoomApothem = 10;
+
+Vector roomFacetNormal(int k) {
+    const double a = 2 * M_PI * (k + 0.5) / kRoomFacets;
+    return {static_cast<float>(-std::cos(a)), 0, static_cast<float>(-std::sin(a))};
+}
+
+TEST_F(Collide, TheTenthHitInOneUpdatePutsTheMoverBackWhereItStarted) {
+    rules().addRule(1, 2, Collider::kPolygon, Collider::kSlide);
+    Mesh* room = Mesh::create(new MeshGeometry());
+    Surface* s = room->geometry().createSurface();
+    const double corner = kRoomApothem / std::cos(M_PI / kRoomFacets);
+    for (int k = 0; k < kRoomFacets; ++k) {
+        const double a0 = 2 * M_PI * k / kRoomFacets, a1 = 2 * M_PI * (k + 1) / kRoomFacets;
+        const float x0 = static_cast<float>(corner * std::cos(a0)), z0 = static_cast<float>(corner * std::sin(a0));
+        const float x1 = static_cast<float>(corner * std::cos(a1)), z1 = static_cast<float>(corner * std::sin(a1));
+        const int v = s->addVertex(x0, -10, z0, 0, 0);
+        s->addVertex(x0, 10, z0, 0, 0);
+        s->addVertex(x1, 10, z1, 0, 0);
+        s->addVertex(x1, -10, z1, 0, 0);
+        s->addTriangle(v, v + 3, v + 2);
+        s->addTriangle(v, v + 2, v + 1);
+    }
+    room->setCollisionType(2);
+    room->reset();
+
+    // A move along the wall near its far side: the mover slides from facet to
+    // facet (50, 51, ...), turning a little at each, so every slide runs into
+    // the next facet.
+    struct Case {
+        const char* what;
+        Vector to;
+        size_t hits;
+    } cases[] = {
+        {"seven facets on", {8, 0, -10}, 7},
+        // The tenth hit is not recorded.
+        {"ten facets on", {20, 0, -10}, 9},
+    };
+    const Vector start(0, 0, -8.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pivot* a = mover(1, start);
+        a->setLocalPosition(c.to);
+        world->update(1);
+        const Vector p = a->getWorldPosition();
+        ASSERT_EQ(a->collisions().size(), c.hits);
+        for (size_t i = 0; i < c.hits; ++i) {
+            EXPECT_EQ(a->collisions()[i].other, room);
+            EXPECT_TRUE(near(a->collisions()[i].normal, roomFacetNormal(50 + static_cast<int>(i)), 1e-4f)) << i;
+        }
+        if (c.hits < 9) {
+            EXPECT_FALSE(near(p, start, 1));
+            // Clear of every facet by the radius.
+            for (int k = 0; k < kRoomFacets; ++k) EXPECT_LE(-roomFacetNormal(k).dot(p), kRoomApothem - 1 + 1e-4f);
+        } else {
+            EXPECT_TRUE(near(p, start, 0)) << "the tenth hit puts the mover back where it started";
+        }
+        freeEntity(a);
+    }
+}
+
+TEST_F(Collide, ASlideBetweenTwoParallelWallsPutsTheMoverBack) {
+    // A slot between the walls x = ±1.00025, each facing into it, just wider
+    // than a mover of radius 1, over a floor rising gently toward +x
+    // (y = 0.01 x). A mover in the slot touches each wall within the skin:
+    // sliding off one wall drives it into the other, whose plane faces the
+    // first, so no direction is left and the mover goes back to where the
+    // update began.
+    rules().addRule(1, 2, Collider::kPolygon, Collider::kSlide);
+    const float g = 1.00025f;
+    Mesh* plus = quad(2, {g, -10, -20}, {g, -10, 20}, {g, 10, 20}, {g, 10, -20});
+    Mesh* minus = quad(2, {-g, -10, 20}, {-g, -10, -20}, {-g, 10, -20}, {-g, 10, 20});
+    Mesh* floor = quad(2, {-5, -0.05f, -20}, {-5, -0.05f, 20}, {5, 0.05f, 20}, {5, 0.05f, -20});
+    struct Case {
+        const char* what;
+        Vector from, to;
+        std::vector<Mesh*> hit;
+    } cases[] = {
+        {"well above the floor", {0, 5, 0}, {1, 5, 1}, {plus, minus}},
+        // It lands on the floor first, which moves it on before the walls;
+        // it still goes back to its start, not to where it landed.
+        {"landing on the floor", {0, 1.002f, 0}, {0.1f, 0.002f, 1}, {floor, plus, minus}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pivot* a = mover(1, c.from);
+        a->setLocalPosition(c.to);
+        world->update(1);
+        EXPECT_TRUE(near(a->getWorldPosition(), c.from, 0));
+        ASSERT_EQ(a->collisions().size(), c.hit.size());
+        for (size_t i = 0; i < c.hit.size(); ++i) EXPECT_EQ(a->collisions()[i].other, c.hit[i]) << i;
+        freeEntity(a);
+    }
+}
+
+TEST_F(Collide, AFastMoverDoesNotPassThroughAThinWall) {
+    // A cube mesh scaled to a wall 0.01 thick: faces x = 49.995 and 50.005,
+    // 20 high and 80 wide.
+    Mesh* wall = Mesh::create(MeshGeometry::createCube());
+    wall->setLocalPosition({50, 0, 0});
+    wall->setLocalScale({0.005f, 10, 40});
+    wall->setCollisionType(2);
+    wall->reset();
+    struct Case {
+        const char* what;
+        int response;
+        float radius;
+        Vector from, to, end;
+    } cases[] = {
+        // Stopped one radius and the skin before the near face.
+        {"stop", Collider::kStop, 1, {0, 0, 0}, {100, 0, 0}, {48.994f, 0, 0}},
+        {"stop, from the other side", Collider::kStop, 1, {100, 0, 0}, {0, 0, 0}, {51.006f, 0, 0}},
+        {"stop, radius as thin as the wall", Collider::kStop, 0.01f, {0, 0, 0}, {100, 0, 0}, {49.984f, 0, 0}},
+        // The slide keeps the whole z move.
+        {"slide", Collider::kSlide, 1, {0, 0, 0}, {100, 0, 30}, {48.994f, 0, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules().clearRules();
+        rules().addRule(1, 2, Collider::kPolygon, c.response);
+        Pivot* a = mover(1, c.from);
+        a->setRadii({c.radius, c.radius, c.radius});
+        a->setLocalPosition(c.to);
+        world->update(1);
+        EXPECT_TRUE(near(a->getWorldPosition(), c.end, 1e-4f));
+        ASSERT_EQ(a->collisions().size(), 1u);
+        EXPECT_EQ(a->collisions()[0].other, wall);
+        freeEntity(a);
+    }
 }
 
 TEST_F(Collide, SlideLimitedHorizontallyDoesNotSlideDownASlope) {

@@ -1,10 +1,12 @@
 // The pick commands through a module program: the result's first values, a
 // cube picked under the screen centre by each command, a miss keeping the last
-// hit's details, the line of sight, and the messages of misused picks.
+// hit's details, the line of sight, the messages of misused picks, and
+// CameraPick against the picture of a real window.
 #include <gtest/gtest.h>
 
 #include "tests/output.h"
 #include "tests/program.h"
+#include "tests/xserver.h"
 
 using namespace vantor::test;
 
@@ -48,6 +50,19 @@ TEST(PickCommands, Misuse) {
     // Outside debug mode a pick with no world finds nothing and goes on.
     ProcessResult r = runModule("cmd3d_picking", {.debug = false, .args = {"line_pick_without_world"}});
     EXPECT_TRUE(hasLine(r.err, "Error!: end")) << r.err;
+}
+
+// A window on a private X server, drawn through GL: over a grid of the
+// viewport's pixels CameraPick names the entity whose colour is drawn there
+// (see modules/pick_window.c).
+TEST(PickCommands, CameraPickNamesTheEntityDrawnUnderEachPixelOfAWindow) {
+    XServer x;
+    if (!x.ok) GTEST_SKIP() << "Xvfb could not be started";
+    ProcessResult r = runModule("cmd3d_pick_window",
+                                {.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11"}, .timeoutMs = 60000});
+    EXPECT_TRUE(hasLines(r.err, {"most pixels checked 1", "unknown colours 0", "mismatches 0", "seen red 1",
+                                 "seen green 1", "seen blue 1", "seen yellow 1", "seen magenta 1", "end"}))
+        << r.err;
 }
 
 }  // namespace
