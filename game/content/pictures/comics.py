@@ -39,12 +39,16 @@ def layout_rects(kind):
 
 # ---- panel furniture ----
 
-def bubble(ctx, s, x, y, width, tail, size=24):
-    """A speech bubble whose top-left is (x, y), its tail pointing at tail."""
+def bubble_size(ctx, s, width, size=24):
     lines = wrap(ctx, s, size, width - 30, bold=True)
     font(ctx, size, True)
     tw = max(ctx.text_extents(line).x_advance for line in lines) + 36
-    h = len(lines) * size * 1.25 + 22
+    return lines, tw, len(lines) * size * 1.25 + 22
+
+
+def bubble(ctx, s, x, y, width, tail, size=24):
+    """A speech bubble whose top-left is (x, y), its tail pointing at tail."""
+    lines, tw, h = bubble_size(ctx, s, width, size)
     cx = x + tw / 2
     ctx.move_to(cx - 18, y + h - 4)
     ctx.line_to(*tail)
@@ -317,7 +321,9 @@ def draw_panel(ctx, rect, panel):
             bw = min(w * 0.62, 420)
             bx = min(max(hx - bw * 0.3, x + 12), x + w - bw - 12)
             has_cap = any(wd[0] == "cap" for wd in words)
-            by = y + (78 if has_cap else 16)
+            _, _, bh = bubble_size(ctx, word[2], bw)
+            # Close above the speaker's head, under the caption if any.
+            by = max(y + (78 if has_cap else 16), hy - bh - 70)
             bubble(ctx, word[2], bx, by, bw, (hx + 6, hy - 10))
     ctx.restore()
     rounded_rect(ctx, x, y, w, h, 12)

@@ -108,7 +108,7 @@ def save_png(img, path, size=None, colours=None):
     _prepare(path)
     img = fit(img.convert("RGBA"), size)
     if colours:
-        img = img.quantize(colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+        img = img.quantize(colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.FLOYDSTEINBERG)
     img.save(path, optimize=True)
 
 
@@ -345,12 +345,18 @@ def paragraph(ctx, s, x, y, width, size, fill=INK, bold=False, leading=1.3, alig
 
 
 def title_text(ctx, s, x, y, size, top=(255, 236, 120), bottom=(255, 150, 40), outline=INK, bend=0.0,
-               family=SANS, spacing=0.0, tilt=0.0):
+               family=SANS, spacing=0.0, tilt=0.0, fit_width=None):
     """Big friendly lettering: a thick dark outline, a light rim and a
-    gradient fill, each letter lifted a little along an arc (bend)."""
+    gradient fill, each letter lifted a little along an arc (bend).
+    fit_width shrinks it to fit, outline included."""
     font(ctx, size, True, family)
     widths = [ctx.text_extents(ch).x_advance + spacing * size for ch in s]
     total = sum(widths) - spacing * size
+    if fit_width and total + size * 0.2 > fit_width:
+        size *= fit_width / (total + size * 0.2)
+        font(ctx, size, True, family)
+        widths = [ctx.text_extents(ch).x_advance + spacing * size for ch in s]
+        total = sum(widths) - spacing * size
     cx = x - total / 2
     letters = []
     for i, ch in enumerate(s):

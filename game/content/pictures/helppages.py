@@ -20,6 +20,9 @@ W, H = 1024, 768
 CLEAR_X, CLEAR_Y = int(W * 0.79), int(H * 0.73)  # the portrait's corner
 
 WORLD_INK = {1: (130, 80, 40), 2: (60, 90, 150), 3: (60, 110, 50), 4: (170, 110, 30)}
+# Title lettering per world: top and bottom of its gradient.
+TITLE = {1: ((255, 236, 120), (250, 140, 40)), 2: ((210, 245, 255), (60, 150, 240)),
+         3: ((225, 255, 160), (80, 170, 50)), 4: ((255, 245, 170), (225, 160, 30))}
 
 
 # ---- the small board drawings ----
@@ -117,7 +120,7 @@ def board(ctx, world, x, y, s, grid, ball=None, paths=(), ghosts=(), marks=(), c
         ctx.set_dash([])
     for path in paths:
         pts = [centre(c, r) for c, r in path]
-        arrow(ctx, pts, (255, 255, 255), max(s * 0.09, 4), head=s * 0.32, dash=[s * 0.18, s * 0.12], outline=INK)
+        arrow(ctx, pts, (255, 255, 255), max(s * 0.09, 4), head=s * 0.34, outline=INK)
     for c, r in marks:
         cx, cy = centre(c, r)
         circle(ctx, cx, cy, s * 0.58)
@@ -180,7 +183,8 @@ def page(ctx, world, title, accent=None):
     ctx.stroke()
     ctx.set_dash([])
     if title:
-        title_text(ctx, title, W * 0.5, 100, 60, top=col(accent, 1.9), bottom=col(accent, 1.2), bend=0.04)
+        top, bottom = TITLE.get(world, TITLE[1])
+        title_text(ctx, title, W * 0.5, 100, 60, top=top, bottom=bottom, bend=0.04, fit_width=W - 120)
     text(ctx, "Click to go on", 40, H - 40, 22, fill=col(accent, 0.9), align="left", bold=True)
 
 
@@ -219,10 +223,7 @@ def page_welcome(ctx, w, h):
         fill_stroke(ctx, (118, 176, 70), INK, 3)
         draw_cell(ctx, 1, ch, 304, yy + 4, 64)
         text(ctx, s, 394, yy + 46, 28, fill=INK, align="left", bold=k == 0)
-    ball_at(ctx, 120, 470, 30)
-    arrow(ctx, [(160, 470), (230, 470)], (255, 255, 255), 7, head=22, outline=INK)
-    text(ctx, "You never push the ball: you set deflectors in its way.", 60, 560, 26, fill=INK, align="left",
-         fit_width=700)
+    tip(ctx, "You never push the ball: you set deflectors in its way.", 40, 600, 740, 1)
 
 
 def page_keys(ctx, w, h):
@@ -332,8 +333,12 @@ def page_two(ctx, w, h):
         return (x - 0.4) / 7.2 * W, (-0.3 - z) / 5.4 * H
     s = 0.32 / 7.2 * W
     (bx, by), (tx, ty), (ox, oy), (ex, ey) = at(9, 1), at(9, 12), at(14, 12), at(19, 12)
-    arrow(ctx, [(bx, by + 20), (tx, ty - s * 0.6)], (255, 255, 255), 6, head=20, dash=[12, 8], outline=INK)
-    arrow(ctx, [(tx + s * 0.6, ty), (ox - s * 0.7, oy)], (255, 255, 255), 6, head=20, dash=[12, 8], outline=INK)
+    # Lanes of the board under the ball's way, so the light and exit show.
+    for lx, ly, lw, lh in ((bx - s / 2, by - s / 2, s, ty - by + s), (tx - s / 2, ty - s / 2, ex - tx + s, s)):
+        rounded_rect(ctx, lx - 4, ly - 4, lw + 8, lh + 8, 12)
+        fill_stroke(ctx, (118, 176, 70), INK, 4)
+    arrow(ctx, [(bx, by + 20), (tx, ty - s * 0.6)], (255, 255, 255), 6, head=24, outline=INK)
+    arrow(ctx, [(tx + s * 0.6, ty), (ox - s * 0.7, oy)], (255, 255, 255), 6, head=24, outline=INK)
     draw_cell(ctx, 1, "o", ox - s / 2, oy - s / 2, s)
     draw_cell(ctx, 1, "C", ex - s / 2, ey - s / 2, s)
     ball_at(ctx, bx, by + 4, s * 0.36)
@@ -349,7 +354,7 @@ def page_two(ctx, w, h):
         ctx.set_line_width(6)
         ctx.stroke()
     text(ctx, "click here!", tx, ty + s * 1.35, 26, fill=(200, 80, 30), outline=(255, 250, 234), outline_w=6)
-    title_text(ctx, "Place a deflector", 700, 100, 54, top=(250, 210, 150), bottom=(200, 130, 60), bend=0.04)
+    title_text(ctx, "Place a deflector", 700, 100, 54, top=TITLE[1][0], bottom=TITLE[1][1], bend=0.04)
     paragraph(ctx, "Click an empty cell to put a deflector there. When the ball reaches the middle of that "
               "cell, it turns.", 470, 150, 500, 29, fill=INK, leading=1.32)
     paragraph(ctx, "Try it now: click the ring. This page closes and your deflector is already in place, "
@@ -367,10 +372,9 @@ PAGES = {
     3: lesson("Flip it!", 1,
               "A right click flips the deflector you are about to place. \\ sends a falling ball to the right, "
               "/ sends it to the left. The shadow under the cursor shows which one you get.",
-              [B(1, 60, 170, 66, ["...", "...", ".\\."], ball=(1, 0), paths=[[(1, 0.4), (1, 2), (2.6, 2)]]),
-               B(1, 300, 170, 66, ["...", "...", "./."], ball=(1, 0), paths=[[(1, 0.4), (1, 2), (-0.6, 2)]]),
-               L("left click", 159, 410), L("right click, then left click", 399, 410),
-               lambda ctx: (text(ctx, "\\", 159, 460, 44, fill=INK), text(ctx, "/", 399, 460, 44, fill=INK))],
+              [B(1, 50, 170, 74, ["...", "...", ".\\."], ball=(1, 0), paths=[[(1, 0.4), (1, 2), (2.6, 2)]]),
+               B(1, 310, 170, 74, ["...", "...", "./."], ball=(1, 0), paths=[[(1, 0.4), (1, 2), (-0.6, 2)]]),
+               L("left click", 161, 430), L("right click first", 421, 430)],
               "The ball only turns when it is right in the middle of a deflector's cell."),
     4: lesson("Blocks bounce", 1,
               "Blocks and the walls round the board send the ball straight back the way it came. "
@@ -407,7 +411,7 @@ PAGES = {
                "In the cave, deflectors already lie in the ball's way. Click the eraser button at the bottom "
                "right, then click a deflector to take it away. A right click puts the tool down.",
                [BTN("btn_remove", 80, 170, 96),
-                B(2, 230, 160, 70, [".....", ".....", "..\\.#", ".....", "..@.."], ball=(2, 0),
+                B(2, 200, 160, 64, [".....", ".....", "..\\.#", ".....", "..@.."], ball=(2, 0),
                   paths=[[(2, 0.4), (2, 3.4)]], crosses=[(2, 2)])],
                "The undo button takes back the last deflector you placed."),
     33: lesson("Critters", 2,
@@ -430,7 +434,7 @@ PAGES = {
                "In the forest you can turn deflectors. Click the turning button, then click a deflector: "
                "\\ becomes / and the ball goes the other way.",
                [BTN("btn_rotate", 80, 170, 96),
-                B(3, 230, 160, 70, [".....", ".....", "o./.!"], ball=(2, 0),
+                B(3, 200, 160, 64, [".....", ".....", "o./.!"], ball=(2, 0),
                   paths=[[(2, 0.4), (2, 2), (0.4, 2)]])],
                "Turning a deflector is often quicker than removing it."),
     68: lesson("Armoured critters", 3,

@@ -277,7 +277,7 @@ def menu_background(palette):
         ctx.set_line_width(4)
         ctx.stroke()
         # The title over the top right.
-        title_text(ctx, "Plinkwood", 700, 82, 58, top=(255, 240, 130), bottom=(250, 130, 40), bend=0.12)
+        title_text(ctx, "Plinkwood", 688, 84, 50, fit_width=250, top=(255, 240, 130), bottom=(250, 130, 40), bend=0.12)
         # The settings: a wooden board with the players, the sliders and the colour bar.
         sx0, sy0, sx1, sy1 = 562, 100, 1016, 760
         rounded_rect(ctx, sx0 + 6, sy0 + 8, sx1 - sx0, sy1 - sy0, 22)
@@ -348,8 +348,8 @@ def _speaker(ctx, x, y, s):
 
 def logo(w=1024, h=256):
     def draw(ctx, cw, ch):
-        title_text(ctx, "Plinkwood", cw / 2, ch * 0.74, 178, top=(255, 245, 150), bottom=(250, 120, 40), bend=0.1,
-                   spacing=0.02)
+        title_text(ctx, "Plinkwood", cw / 2, ch * 0.72, 178, top=(255, 245, 150), bottom=(250, 120, 40), bend=0.1,
+                   spacing=0.02, fit_width=cw * 0.84)
         for x, y, r in ((0.07, 0.3, 22), (0.93, 0.25, 26), (0.88, 0.82, 14), (0.12, 0.85, 12)):
             soft_star(ctx, cw * x, ch * y, r, r * 0.4, 5)
             fill_stroke(ctx, (255, 240, 120), INK, 4)

@@ -516,9 +516,9 @@ def message(title, line=None, accent=(255, 180, 60), w=512, h=256):
         ctx.set_dash([14, 10])
         ctx.stroke()
         ctx.set_dash([])
-        size = 74 if len(title) < 12 else 56
+        size = 74
         ty = ch * (0.5 if line is None else 0.44) + size * 0.3
-        title_text(ctx, title, cw / 2, ty, size, top=col(accent, 1.5), bottom=accent, bend=0.06)
+        title_text(ctx, title, cw / 2, ty, size, top=col(accent, 1.5), bottom=accent, bend=0.06, fit_width=cw - 80)
         if line:
             text(ctx, line, cw / 2, ch * 0.76, 26, fill=INK, bold=True, fit_width=cw - 90)
     return shadow(render(w, h, draw), 6, (3, 5), 0.4)

@@ -46,9 +46,15 @@ def wood(seed, tone=(160, 105, 55)):
     grain = np.asarray(Image.fromarray((n * 255).astype(np.uint8)).resize((256, 256), Image.BICUBIC),
                        np.float32) / 255
     y = np.arange(256, dtype=np.float32)[:, None]
-    rings = 0.5 + 0.5 * np.sin(y * 0.45 + grain * 9)
-    v = np.clip(0.55 * grain + 0.45 * rings, 0, 1)
-    return texture_image(v, [(0, col(tone, 0.7)), (0.5, tone), (1, col(tone, 1.18))])
+    rings = (0.5 + 0.5 * np.sin(y * 0.9 + grain * 14)) ** 2
+    # Four planks a tile, each a shade of its own, dark seams between.
+    g = rng(seed)
+    plank = np.repeat(g.uniform(-0.12, 0.12, 4).astype(np.float32), 64)[:, None]
+    v = np.clip(0.5 + 0.3 * (grain - 0.5) + 0.25 * (rings - 0.5) + plank, 0, 1)
+    seam = (y % 64 < 2.5).astype(np.float32)
+    v = v * (1 - 0.7 * seam)
+    v = np.broadcast_to(v, (256, 256))
+    return texture_image(v, [(0, col(tone, 0.55)), (0.5, tone), (1, col(tone, 1.2))])
 
 
 @lru_cache(maxsize=None)
@@ -463,7 +469,7 @@ def deflector(ctx, world, shade=True):
     ctx.save()
     ctx.translate(128, 128)
     ctx.rotate(-math.pi / 4)
-    length, thick = 330, 62
+    length, thick = 330, 74
     if shade:
         rounded_rect(ctx, -length / 2 + 6, -thick / 2 + 12, length, thick, thick / 2)
         source(ctx, (0, 0, 0), 0.3)
@@ -472,11 +478,24 @@ def deflector(ctx, world, shade=True):
     if world == 1:
         fill_texture(ctx, wood(7, (186, 126, 66)))
     elif world == 2:
-        ctx.set_source(linear(0, -thick / 2, 0, thick / 2, [(0, (200, 245, 255)), (0.45, (90, 200, 255)),
-                                                            (1, (30, 100, 190))]))
+        ctx.set_source(linear(0, -thick / 2, 0, thick / 2, [(0, (230, 252, 255)), (0.45, (120, 220, 255)),
+                                                            (1, (40, 130, 220))]))
         ctx.fill()
     elif world == 3:
-        fill_texture(ctx, wood(9, (130, 90, 55)))
+        ctx.set_source(linear(0, -thick / 2, 0, thick / 2, [(0, (250, 240, 215)), (0.5, (225, 210, 180)),
+                                                            (1, (160, 140, 110))]))
+        ctx.fill()
+        # Birch bark: dark dashes across.
+        g = rng(93)
+        for k in range(9):
+            bx = -length / 2 + 30 + k * 33 + g.uniform(-6, 6)
+            ctx.move_to(bx, -thick / 2 + g.uniform(4, 14))
+            ctx.line_to(bx + g.uniform(8, 18), -thick / 2 + g.uniform(4, 14))
+            ctx.move_to(bx + 10, thick / 2 - g.uniform(4, 14))
+            ctx.line_to(bx + g.uniform(18, 28), thick / 2 - g.uniform(4, 14))
+        source(ctx, (60, 50, 40))
+        ctx.set_line_width(5)
+        ctx.stroke()
     else:
         ctx.set_source(linear(0, -thick / 2, 0, thick / 2, [(0, (255, 245, 170)), (0.4, (250, 200, 60)),
                                                             (1, (170, 110, 20))]))
@@ -946,9 +965,10 @@ def collectible_glow(ctx, world, size=256, tint=(255, 255, 255)):
     s = size / 256
     ctx.save()
     ctx.scale(s, s)
-    ctx.set_source(radial(128, 128, 128, [(0, tint, 0.75), (0.3, tint, 0.35), (1, tint, 0)]))
+    ctx.set_source(radial(128, 128, 128, [(0, tint, 0.55), (0.3, tint, 0.2), (1, tint, 0)]))
     ctx.paint()
-    light = mix(tint, (255, 255, 255), 0.6)
+    light = mix(tint, (255, 255, 255), 0.45)
+    tint = col(tint, 0.7)
     if world == 1:
         soft_star(ctx, 128, 128, 100, 24, 4, -math.pi / 2, 0.2)
         ctx.set_source(radial(128, 128, 100, [(0, (255, 255, 255)), (0.5, light), (1, tint)]))
@@ -957,20 +977,33 @@ def collectible_glow(ctx, world, size=256, tint=(255, 255, 255)):
         source(ctx, (255, 255, 255), 0.8)
         ctx.fill()
     elif world == 2:
-        ctx.move_to(128, 24)
-        for a in range(6):
-            ang = -math.pi / 2 + a * math.pi / 3
-            ctx.line_to(128 + 92 * math.cos(ang), 128 + 100 * math.sin(ang))
+        # A cut gem seen from above: an octagon, its table and facets.
+        outer = [(128 + 84 * math.cos(a), 128 + 84 * math.sin(a)) for a in
+                 [math.pi / 8 + k * math.pi / 4 for k in range(8)]]
+        inner = [(128 + 44 * math.cos(a), 128 + 44 * math.sin(a)) for a in
+                 [math.pi / 8 + k * math.pi / 4 for k in range(8)]]
+        ctx.new_path()
+        for p in outer:
+            ctx.line_to(*p)
         ctx.close_path()
-        ctx.set_source(radial(128, 128, 100, [(0, (255, 255, 255)), (0.6, light), (1, tint)]))
+        ctx.set_source(radial(110, 105, 110, [(0, (255, 255, 255)), (0.5, light), (1, tint)]))
         ctx.fill()
-        for a in range(6):
-            ang = -math.pi / 2 + a * math.pi / 3
-            ctx.move_to(128, 128)
-            ctx.line_to(128 + 92 * math.cos(ang), 128 + 100 * math.sin(ang))
-        source(ctx, tint, 0.6)
-        ctx.set_line_width(6)
+        for k in range(8):
+            ctx.move_to(*outer[k])
+            ctx.line_to(*inner[k])
+            ctx.line_to(*inner[(k + 1) % 8])
+        source(ctx, tint, 0.9)
+        ctx.set_line_width(5)
         ctx.stroke()
+        ctx.new_path()
+        for p in inner:
+            ctx.line_to(*p)
+        ctx.close_path()
+        source(ctx, (255, 255, 255), 0.85)
+        ctx.fill()
+        soft_star(ctx, 100, 96, 30, 6, 4, 0, 0.2)
+        source(ctx, (255, 255, 255))
+        ctx.fill()
     elif world == 3:
         for k in range(4):
             ctx.save()
