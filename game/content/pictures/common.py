@@ -103,12 +103,25 @@ def fit(img, size):
 
 
 def save_png(img, path, size=None, colours=None):
-    """RGBA PNG; with `colours` a palette PNG of that many colours keeping
-    the alpha (a transparency table)."""
+    """RGBA PNG; with `colours` a palette PNG of that many colours, one of
+    them transparent: every pixel is then either solid or clear (a palette
+    made from colours and alpha together would leave solid parts partly
+    see-through)."""
     _prepare(path)
     img = fit(img.convert("RGBA"), size)
     if colours:
-        img = img.quantize(colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.FLOYDSTEINBERG)
+        clear = np.asarray(img)[:, :, 3] < 128
+        back = Image.new("RGB", img.size, (0, 0, 0))
+        back.paste(img, mask=img.split()[3])
+        pal = back.quantize(colours - 1, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.FLOYDSTEINBERG)
+        index = np.asarray(pal).copy()
+        index[clear] = colours - 1
+        out = Image.fromarray(index, "P")
+        table = pal.getpalette()[:3 * (colours - 1)]
+        table += [0, 0, 0] * (colours - len(table) // 3)
+        out.putpalette(table)
+        out.save(path, optimize=True, transparency=colours - 1)
+        return
     img.save(path, optimize=True)
 
 

@@ -215,8 +215,8 @@ def page_welcome(ctx, w, h):
     page(ctx, 1, "Welcome to Plinkwood!")
     characters.creature(ctx, 160, 300, 80, "elder", mood="grin", arms="wave")
     y = words(ctx, "The ball rolls through four worlds, and you guide it. In every level:", 290, 150, 690, 30)
-    items = [("o", "Collect every glowing light."), ("C", "Then the exit opens..."),
-             ("@", "...and the ball rolls in: level done!"), ("!", "Never let it touch a deadly cell.")]
+    items = [("o", "Collect every glowing light."), ("C", "Until then the exit stays locked."),
+             ("@", "Then it opens: roll in, level done!"), ("!", "Never let it touch a deadly cell.")]
     for k, (ch, s) in enumerate(items):
         yy = y + 20 + k * 84
         rounded_rect(ctx, 300, yy, 72, 72, 12)
