@@ -113,7 +113,7 @@ def save_png(img, path, size=None, colours=None):
         clear = np.asarray(img)[:, :, 3] < 128
         back = Image.new("RGB", img.size, (0, 0, 0))
         back.paste(img, mask=img.split()[3])
-        pal = back.quantize(colours - 1, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.FLOYDSTEINBERG)
+        pal = back.quantize(colours - 1, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.FLOYDSTEINBERG)
         index = np.asarray(pal).copy()
         index[clear] = colours - 1
         out = Image.fromarray(index, "P")

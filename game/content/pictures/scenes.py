@@ -345,12 +345,13 @@ def forest(ctx, x, y, w, h, seed=3, light=True):
     ctx.rectangle(x, y, w, h)
     ctx.clip()
     sky(ctx, x, y, w, h, (150, 200, 150), (230, 240, 190))
-    # Far trees, then near trunks.
+    # Far trees, then near ones; sized by the panel's smaller side.
+    size = min(h, w * 0.8)
     for layer, (c, s0, ink) in enumerate((((150, 190, 140), 0.3, (110, 140, 110)), ((80, 145, 75), 0.42, INK))):
-        n = int(w / (h * 0.22)) + 2
+        n = int(w / (size * 0.22)) + 2
         for k in range(n):
             tx = x + (k + g.uniform(-0.3, 0.3)) / (n - 1) * w
-            tree(ctx, tx, y + h * (0.64 + layer * 0.12), h * s0 * g.uniform(0.8, 1.2), c=c, ink=ink,
+            tree(ctx, tx, y + h * (0.64 + layer * 0.12), size * s0 * g.uniform(0.8, 1.2), c=c, ink=ink,
                  kind="pine" if (k + layer) % 3 == 0 else "round", trunk=col((100, 70, 45), 1.3 - layer * 0.3))
     if light:
         for k in range(4):

@@ -833,35 +833,33 @@ def ball_skin(n, w=256, h=128):
 
 
 def sphere_skin(w=512, h=256):
-    """The big loading-screen ball: bright bands, stars and a face that
-    comes round as it rolls."""
+    """The big loading-screen ball: a beach ball of six coloured gores
+    between white caps, seen well from any side as it rolls."""
+    colours = [(240, 80, 70), (255, 190, 60), (110, 200, 80), (70, 170, 240), (170, 110, 230), (255, 130, 180)]
+
     def draw(ctx, cw, ch):
-        ctx.set_source(linear(0, 0, 0, ch, [(0, (255, 120, 60)), (0.5, (255, 190, 70)), (1, (240, 90, 80))]))
-        ctx.paint()
-        bands = [(0.3, (120, 200, 90)), (0.7, (90, 170, 240))]
-        for y, c in bands:
-            ctx.rectangle(0, ch * y - 12, cw, 24)
-            source(ctx, c)
+        for k, c in enumerate(colours):
+            x0 = cw * k / 6
+            ctx.rectangle(x0, 0, cw / 6 + 1, ch)
+            ctx.set_source(linear(x0, 0, x0 + cw / 6, 0, [(0, col(c, 1.2)), (0.5, c), (1, col(c, 0.85))]))
             ctx.fill()
-            ctx.rectangle(0, ch * y - 12, cw, 24)
-            source(ctx, INK)
-            ctx.set_line_width(4)
+            ctx.move_to(x0, 0)
+            ctx.line_to(x0, ch)
+            source(ctx, INK, 0.6)
+            ctx.set_line_width(3)
             ctx.stroke()
-        for k in range(12):
-            x = cw * (k + 0.5) / 12
-            soft_star(ctx, x, ch * (0.3 if k % 2 else 0.7), 10, 4.5, 5)
-            source(ctx, (255, 250, 200))
+            for v in (0.3, 0.5, 0.7):
+                soft_star(ctx, x0 + cw / 12, ch * v, 9, 4, 5)
+                source(ctx, (255, 255, 240), 0.85)
+                ctx.fill()
+        for y0, y1 in ((0, 0.09), (0.91, 1.0)):
+            ctx.rectangle(0, ch * y0, cw, ch * (y1 - y0))
+            source(ctx, (250, 248, 240))
             ctx.fill()
-        # A face at u = 0.25 (squeezed along u as the sphere widens it).
-        fx = cw * 0.25
-        for dx in (-22, 22):
-            ellipse(ctx, fx + dx, ch * 0.45, 10, 16)
-            fill_stroke(ctx, (255, 255, 255), INK, 3)
-            ellipse(ctx, fx + dx + 2, ch * 0.47, 5, 8)
-            source(ctx, INK)
-            ctx.fill()
-        ctx.arc(fx, ch * 0.52, 22, 0.35, math.pi - 0.35)
-        source(ctx, INK)
-        ctx.set_line_width(4)
-        ctx.stroke()
+        for y in (0.09, 0.91):
+            ctx.move_to(0, ch * y)
+            ctx.line_to(cw, ch * y)
+            source(ctx, INK, 0.7)
+            ctx.set_line_width(3)
+            ctx.stroke()
     return render(w, h, draw).convert("RGB")

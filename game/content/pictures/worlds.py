@@ -845,17 +845,32 @@ def critter(ctx, world, armoured=False, deadly_=False, frame=0):
     t = frame / 5
     bob = math.sin(t * 2 * math.pi) * 6
     cx, cy = 128, 132 + bob
-    # Legs.
-    for side in (-1, 1):
-        for k in range(3):
-            a = (k - 1) * 0.55 + (0.18 * math.sin(t * 2 * math.pi + k) if frame else 0)
-            x0 = cx + side * 50
-            y0 = cy + (k - 1) * 34
-            ctx.move_to(x0, y0)
-            ctx.line_to(x0 + side * 46 * math.cos(a), y0 + 46 * math.sin(a) + 10)
-    source(ctx, INK)
-    ctx.set_line_width(9)
-    ctx.stroke()
+    if world == 2:
+        # Cave critters flutter: scalloped wings instead of legs.
+        flap = 0.25 * math.sin(t * 2 * math.pi) if frame else 0
+        for side in (-1, 1):
+            ctx.save()
+            ctx.translate(cx + side * 40, cy - 10)
+            ctx.rotate(side * flap)
+            ctx.move_to(0, -30)
+            ctx.curve_to(side * 50, -70, side * 90, -40, side * 92, 10)
+            for k in range(3):
+                ctx.curve_to(side * (80 - k * 25), 0, side * (70 - k * 25), 10, side * (62 - k * 26), 30)
+            ctx.close_path()
+            fill_stroke(ctx, col(body, 0.6), INK, 5)
+            ctx.restore()
+    else:
+        # Legs.
+        for side in (-1, 1):
+            for k in range(3):
+                a = (k - 1) * 0.55 + (0.18 * math.sin(t * 2 * math.pi + k) if frame else 0)
+                x0 = cx + side * 50
+                y0 = cy + (k - 1) * 34
+                ctx.move_to(x0, y0)
+                ctx.line_to(x0 + side * 46 * math.cos(a), y0 + 46 * math.sin(a) + 10)
+        source(ctx, INK)
+        ctx.set_line_width(9)
+        ctx.stroke()
     if deadly_:
         for k in range(12):
             a = k * math.pi / 6
@@ -948,6 +963,14 @@ def critter(ctx, world, armoured=False, deadly_=False, frame=0):
             source(ctx, INK)
             ctx.set_line_width(5)
             ctx.stroke()
+    if world == 2:
+        for sx in (-1, 1):
+            ctx.move_to(hx + sx * 12, hy - 34)
+            ctx.line_to(hx + sx * 30, hy - 62)
+            ctx.line_to(hx + sx * 34, hy - 26)
+            ctx.close_path()
+            fill_stroke(ctx, col(body, 0.55), INK, 4)
+        return
     # Feelers.
     for sx in (-1, 1):
         ctx.move_to(hx + sx * 14, hy - 32)
