@@ -196,7 +196,11 @@ def _map_area(ctx, world, x0, y0, x1, y1, g):
                 rr = g.uniform(8, 16)
                 ctx.line_to(rx + rr * math.cos(a), ry + rr * math.sin(a))
             ctx.close_path()
-            fill_stroke(ctx, (44, 46, 64), (20, 20, 30), 1.5)
+            ctx.set_source(linear(rx - 16, ry - 16, rx + 16, ry + 16, [(0, (130, 134, 160)), (1, (60, 62, 84))]))
+            ctx.fill_preserve()
+            source(ctx, (30, 30, 44))
+            ctx.set_line_width(1.5)
+            ctx.stroke()
         for k in range(12):
             worlds.glow_dot(ctx, x0 + g.uniform(0, 1) * w, y0 + g.uniform(0, 1) * h, 3.5,
                             [(90, 205, 255), (160, 120, 255)][k % 2])
@@ -369,22 +373,32 @@ def splash():
             ctx.fill()
         ctx.set_source(radial(w * 0.75, h * 0.5, h * 0.4, [(0, (255, 230, 170), 0.9), (1, (255, 200, 150), 0)]))
         ctx.paint()
-        scenes.pyramid(ctx, w * 0.82, h * 0.56, h * 0.3, lit=(230, 170, 130), shade=(170, 120, 110))
-        # The hill with the cave mouth.
-        ctx.move_to(w * 0.35, h * 0.6)
-        ctx.curve_to(w * 0.45, h * 0.3, w * 0.62, h * 0.3, w * 0.72, h * 0.6)
+        scenes.pyramid(ctx, w * 0.84, h * 0.56, h * 0.36, lit=(238, 186, 150), shade=(186, 136, 126))
+        # The hill with the cave mouth glowing blue.
+        ctx.move_to(w * 0.28, h * 0.62)
+        ctx.curve_to(w * 0.38, h * 0.2, w * 0.6, h * 0.2, w * 0.7, h * 0.62)
         ctx.close_path()
-        ctx.set_source(linear(0, h * 0.3, 0, h * 0.6, [(0, (120, 110, 150)), (1, (80, 80, 120))]))
+        ctx.set_source(linear(0, h * 0.25, 0, h * 0.6, [(0, (130, 118, 160)), (1, (84, 82, 124))]))
         ctx.fill_preserve()
         source(ctx, INK)
         ctx.set_line_width(3)
         ctx.stroke()
-        ellipse(ctx, w * 0.54, h * 0.53, w * 0.04, h * 0.06)
-        ctx.set_source(radial(w * 0.54, h * 0.53, h * 0.06, [(0, (150, 230, 255)), (1, (30, 40, 80))]))
+        ctx.set_source(radial(w * 0.49, h * 0.42, h * 0.12, [(0, (150, 230, 255), 0.8), (1, (150, 230, 255), 0)]))
+        circle(ctx, w * 0.49, h * 0.42, h * 0.12)
         ctx.fill()
-        # Forest band.
+        ctx.move_to(w * 0.455, h * 0.47)
+        ctx.curve_to(w * 0.455, h * 0.36, w * 0.525, h * 0.36, w * 0.525, h * 0.47)
+        ctx.close_path()
+        ctx.set_source(radial(w * 0.49, h * 0.44, h * 0.07, [(0, (200, 245, 255)), (1, (40, 60, 110))]))
+        ctx.fill_preserve()
+        source(ctx, INK)
+        ctx.set_line_width(3)
+        ctx.stroke()
+        for k, a in enumerate((-0.4, 0, 0.4)):
+            worlds.crystal(ctx, w * (0.47 + 0.02 * k), h * 0.47, 7 + 3 * (k == 1), a, (90, 205, 255))
+        # Forest band, low enough to leave the cave mouth in sight.
         for k in range(16):
-            scenes.tree(ctx, w * (0.02 + k * 0.065) + g.uniform(-10, 10), h * 0.66, h * g.uniform(0.12, 0.17),
+            scenes.tree(ctx, w * (0.02 + k * 0.065) + g.uniform(-10, 10), h * 0.68, h * g.uniform(0.09, 0.13),
                         c=(70, 120, 80), kind="pine" if k % 3 == 0 else "round", ink=(40, 50, 40))
         # The village and the meadow.
         scenes._hills(ctx, 0, 0, w, h, h * 0.68, h * 0.04, 5, (100, 160, 70), g, top_c=(140, 190, 90))
@@ -415,12 +429,17 @@ def splash():
             ctx.fill()
         # The six players and the traveller in front.
         for k, kind in enumerate(characters.PLAYERS):
-            x = w * (0.13 + 0.148 * k) if k < 3 else w * (0.13 + 0.148 * (k + 1))
-            characters.creature(ctx, x, h * 0.86 + (k % 2) * 12, 44, kind, mood="grin" if k % 2 else "happy",
+            x = w * (0.08 + 0.135 * k) if k < 3 else w * (0.245 + 0.135 * k)
+            characters.creature(ctx, x, h * 0.86 + (k % 2) * 12, 42, kind, mood="grin" if k % 2 else "happy",
                                 arms="up" if k in (0, 5) else None)
-        characters.creature(ctx, w * 0.5, h * 0.84, 62, "hero", mood="grin", arms="wave")
+        characters.creature(ctx, w * 0.5, h * 0.83, 64, "hero", mood="grin", arms="wave")
+        # The title on a soft glow, the corners a little darker.
+        ctx.set_source(radial(w / 2, h * 0.16, w * 0.45, [(0, (255, 240, 200), 0.55), (1, (255, 240, 200), 0)]))
+        ctx.paint()
         logo_img = logo(1024, 256)
-        paint_image(ctx, logo_img, w * 0.06, h * 0.04, w * 0.88)
+        paint_image(ctx, logo_img, w * 0.06, h * 0.03, w * 0.88)
+        ctx.set_source(radial(w / 2, h / 2, w * 0.75, [(0.6, (0, 0, 0), 0), (1, (0, 0, 0), 0.35)]))
+        ctx.paint()
         text(ctx, "Press any key to begin", w / 2, h * 0.985, 24, fill=(255, 255, 255), outline=INK, outline_w=5)
     return render(W, H, draw)
 
