@@ -176,6 +176,52 @@ TEST(ContentPictures, EveryPictureTheGameLoads) {
     }
 }
 
+// The atlases have the sizes the models' texture coordinates were made for
+// (content/layout.py), something drawn in every region a part shows, and the
+// hero strip's last band empty (the game scrolls to it to show nothing).
+TEST(ContentPictures, AtlasesAsTheModelsMapThem) {
+    struct Region {
+        int l, t, r, b;
+    };
+    struct Case {
+        const char* name;
+        int w, h;
+        std::vector<Region> drawn, empty;
+    };
+    const Case cases[] = {
+        {"btns.png", 512, 256,
+         {{0, 0, 128, 128}, {128, 0, 256, 128}, {256, 0, 384, 128}, {384, 0, 512, 128}, {0, 128, 128, 256},
+          {128, 128, 256, 256}, {256, 128, 384, 256}, {384, 128, 512, 256}}, {}},
+        {"btn_menu.png", 1024, 1024,
+         {{0, 0, 384, 160}, {384, 0, 768, 160}, {768, 0, 1024, 128}, {768, 128, 1024, 256}, {0, 160, 256, 288},
+          {256, 160, 512, 288}, {512, 160, 768, 288}, {0, 288, 320, 368}, {320, 288, 640, 368},
+          {640, 288, 960, 368}, {0, 368, 320, 448}, {320, 368, 640, 448}, {640, 368, 960, 448},
+          {960, 288, 1024, 352}, {0, 512, 256, 768}, {256, 512, 512, 768}, {512, 512, 768, 768},
+          {768, 512, 1024, 768}, {0, 768, 256, 1024}, {256, 768, 512, 1024}}, {}},
+        {"heroes.png", 256, 512,
+         {{0, 0, 256, 64}, {0, 64, 256, 128}, {0, 128, 256, 192}, {0, 192, 256, 256}, {0, 256, 256, 320},
+          {0, 320, 256, 384}, {0, 384, 64, 448}, {64, 384, 128, 448}, {128, 384, 192, 448}},
+         {{0, 448, 256, 512}}},
+        {"magic.png", 256, 64, {{0, 0, 256, 32}, {0, 32, 256, 48}, {0, 48, 256, 64}}, {}},
+        {"screen.png", 256, 128, {{0, 0, 256, 64}, {0, 64, 256, 128}}, {}},
+    };
+    auto solidShare = [](const DecodedImage& img, const Region& g) {
+        size_t solid = 0;
+        for (int y = g.t; y < g.b; ++y)
+            for (int x = g.l; x < g.r; ++x) solid += alpha(at(img, x, y)) > 0;
+        return static_cast<double>(solid) / ((g.r - g.l) * (g.b - g.t));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImage img = load(c.name, 3);
+        ASSERT_EQ(img.width, c.w);
+        ASSERT_EQ(img.height, c.h);
+        for (const Region& g : c.drawn)
+            EXPECT_GT(solidShare(img, g), 0.2) << "region " << g.l << "," << g.t << " is nearly empty";
+        for (const Region& g : c.empty) EXPECT_EQ(solidShare(img, g), 0.0) << "region " << g.l << "," << g.t;
+    }
+}
+
 // The ball colour c is the palette's pixel (c, 0); the menu's colour bar
 // (band "color" of heroes.png, 256 wide) shows the same colours left to right.
 TEST(ContentPictures, PaletteAndColourBarAgree) {

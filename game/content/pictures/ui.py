@@ -306,8 +306,8 @@ def speech(ctx, x, y, w, h, tail_x, lines, size):
 
 
 def hero_band(ctx, w, h, lines, mood="happy", size=16):
-    characters.creature(ctx, 28, 34, 19, "elder", mood=mood, feet=False, lw=2)
-    speech(ctx, 62, 4, w - 66, h - 8, 70, lines, size)
+    characters.creature(ctx, 26, 36, 18, "elder", mood=mood, feet=False, lw=2)
+    speech(ctx, 56, 2, w - 58, h - 4, 64, lines, size)
 
 
 def wedge_track(ctx, w, h, c, icon):
@@ -407,11 +407,11 @@ def heroes(palette):
     a = layout.ATLASES["heroes.png"]
     R = a["regions"]
     img = Image.new("RGBA", a["size"], (0, 0, 0, 0))
-    in_region(img, R["hero_players"], lambda ctx, w, h: hero_band(ctx, w, h, ["Choose your player"], size=17))
+    in_region(img, R["hero_players"], lambda ctx, w, h: hero_band(ctx, w, h, ["Choose your player"], size=19))
     in_region(img, R["hero_newgame"], lambda ctx, w, h: hero_band(ctx, w, h, ["Start a new game?",
                                                                               "Your progress will be lost"],
-                                                                      mood="worried", size=14))
-    in_region(img, R["hero_color"], lambda ctx, w, h: hero_band(ctx, w, h, ["Pick your ball colour"], size=17))
+                                                                      mood="worried", size=16))
+    in_region(img, R["hero_color"], lambda ctx, w, h: hero_band(ctx, w, h, ["Pick your ball colour"], size=19))
     track = screen_shape(2.1, 0.2, 64)
     in_region(img, R["sound"], lambda ctx, w, h: wedge_track(ctx, w, h, (90, 200, 160), "sound"), design=track)
     in_region(img, R["music"], lambda ctx, w, h: wedge_track(ctx, w, h, (240, 150, 90), "music"), design=track)
