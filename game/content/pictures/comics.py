@@ -122,16 +122,28 @@ def _chamber(ctx, x, y, w, h, **o):
     ctx.rectangle(x, y, w, h)
     ctx.set_source(linear(0, y, 0, y + h, [(0, (120, 80, 40)), (1, (200, 150, 90))]))
     ctx.fill()
-    n = 8
+    # A frieze of glyphs over a row of stout columns.
+    n = max(3, int(w / 150))
+    ctx.rectangle(x, y + h * 0.1, w, h * 0.2)
+    source(ctx, (150, 100, 50))
+    ctx.fill()
+    for k in range(n * 2):
+        gx = x + w * (k + 0.5) / (n * 2)
+        worlds.glyph(ctx, gx, y + h * 0.2, min(w / (n * 2), h * 0.2) * 0.7, k % 5, (255, 210, 110), 4)
     for k in range(n):
         bx = x + w * (k + 0.5) / n
-        worlds.glyph(ctx, bx, y + h * 0.2, min(w / n, h * 0.25) * 0.7, k % 5, (90, 56, 26), 4)
-        ctx.rectangle(bx - w / n * 0.12, y + h * 0.35, w / n * 0.24, h * 0.5)
-        ctx.set_source(linear(bx - w / n * 0.12, 0, bx + w / n * 0.12, 0, [(0, (240, 200, 130)), (1, (170, 120, 60))]))
+        cw = w / n * 0.34
+        ctx.rectangle(bx - cw / 2, y + h * 0.34, cw, h * 0.52)
+        ctx.set_source(linear(bx - cw / 2, 0, bx + cw / 2, 0, [(0, (245, 210, 140)), (0.6, (215, 165, 95)),
+                                                               (1, (160, 110, 55))]))
         ctx.fill_preserve()
         source(ctx, INK)
-        ctx.set_line_width(2)
+        ctx.set_line_width(3)
         ctx.stroke()
+        for yy, hh in ((y + h * 0.3, h * 0.05), (y + h * 0.83, h * 0.04)):
+            ctx.rectangle(bx - cw * 0.7, yy, cw * 1.4, hh)
+            fill_stroke(ctx, (240, 190, 80), INK, 3)
+        worlds.glyph(ctx, bx, y + h * 0.55, cw * 0.7, (k + 1) % 5, (130, 80, 30), 3)
     ground = y + h * 0.85
     ctx.rectangle(x, ground, w, h)
     ctx.set_source(linear(0, ground, 0, y + h, [(0, (220, 180, 110)), (1, (180, 140, 80))]))

@@ -280,7 +280,7 @@ def page_end(ctx, w, h):
     ctx.set_line_width(7)
     ctx.stroke()
     title_text(ctx, "Congratulations!", W / 2, 130, 92, top=(255, 250, 160), bottom=(255, 150, 40), bend=0.08)
-    rounded_rect(ctx, 150, 170, W - 300, 120, 24)
+    rounded_rect(ctx, 150, 166, W - 300, 150, 24)
     source(ctx, (255, 250, 235), 0.9)
     ctx.fill()
     paragraph(ctx, "You brought every light home and finished all four worlds of Plinkwood. "

@@ -288,7 +288,8 @@ def cave(ctx, x, y, w, h, seed=2, mouth=False):
     ctx.set_source(radial(x + w * 0.5, y + h * 0.55, max(w, h) * 0.7, [(0, (64, 74, 110)), (1, (16, 18, 32))]))
     ctx.fill()
     if mouth:
-        mx, my = x + w * 0.78, y + h * 0.5
+        mx, my = x + w * 0.78, y + h * 0.55
+        m = min(w, h)
         ctx.set_source(radial(mx, my, h * 0.5, [(0, (255, 250, 220), 0.6), (1, (255, 250, 220), 0)]))
         circle(ctx, mx, my, h * 0.5)
         ctx.fill()
@@ -296,9 +297,9 @@ def cave(ctx, x, y, w, h, seed=2, mouth=False):
         for k in range(18):
             a = 2 * math.pi * k / 18
             rr = 1 + 0.12 * math.sin(5 * a + 1) + g.uniform(-0.05, 0.05)
-            ctx.line_to(mx + w * 0.11 * rr * math.cos(a), my + h * 0.33 * rr * math.sin(a))
+            ctx.line_to(mx + m * 0.17 * rr * math.cos(a), my + m * 0.24 * rr * math.sin(a))
         ctx.close_path()
-        ctx.set_source(radial(mx, my, h * 0.33, [(0, (255, 252, 230)), (0.7, (200, 230, 170)), (1, (120, 170, 110))]))
+        ctx.set_source(radial(mx, my, m * 0.24, [(0, (255, 252, 230)), (0.7, (200, 230, 170)), (1, (120, 170, 110))]))
         ctx.fill_preserve()
         source(ctx, INK)
         ctx.set_line_width(max(h * 0.008, 1.5))
