@@ -803,14 +803,14 @@ def ball_skin(n, w=256, h=128):
                 r = 9
                 stretch = 1 / max(math.sin(math.pi * v), 0.3)
                 for du in (-1, 0, 1):
-                    ellipse(ctx, (u + du) * cw, v * ch, r * stretch * 0.5, r)
+                    ellipse(ctx, (u + du) * cw, v * ch, min(r * stretch, 30), r)
                 ctx.fill()
         elif n == 5:  # a smile on one side
-            for x in (0.44, 0.56):
-                ellipse(ctx, cw * x, ch * 0.42, 6, 10)
+            for x in (0.43, 0.57):
+                ellipse(ctx, cw * x, ch * 0.4, 8, 13)
                 ctx.fill()
-            ctx.arc(cw * 0.5, ch * 0.5, 26, 0.3, math.pi - 0.3)
-            ctx.set_line_width(6)
+            ctx.arc(cw * 0.5, ch * 0.46, 32, 0.35, math.pi - 0.35)
+            ctx.set_line_width(8)
             ctx.stroke()
             for x in (0.1, 0.9):
                 ctx.arc(cw * x, ch * 0.5, 10, 0, 2 * math.pi)
