@@ -252,14 +252,24 @@ def page_keys(ctx, w, h):
     source(ctx, INK)
     ctx.set_line_width(4)
     ctx.stroke()
+    ctx.save()
+    rounded_rect(ctx, mx + 3, my + 3, 84, 124, 41)
+    ctx.clip()
     ctx.rectangle(mx + 4, my + 4, 39, 49)
     source(ctx, (120, 200, 90), 0.8)
     ctx.fill()
     ctx.rectangle(mx + 47, my + 4, 39, 49)
     source(ctx, (250, 170, 60), 0.8)
     ctx.fill()
+    ctx.restore()
     paragraph(ctx, "Left click: place a deflector, or use the tool you picked.", 730, 160, 250, 24, fill=INK)
     paragraph(ctx, "Right click: flip the deflector \\ or /, or put the tool down.", 730, 260, 250, 24, fill=INK)
+    # Cells that take no deflector (they first appear with this page).
+    rounded_rect(ctx, 616, 380, 84, 84, 12)
+    fill_stroke(ctx, (118, 176, 70), INK, 3)
+    draw_cell(ctx, 1, "x", 622, 386, 72)
+    paragraph(ctx, "Cells with a dashed cross take no deflector, but the ball rolls over them.", 716, 376, 270, 24,
+              fill=INK)
     names = [("btn_tomenu", "menu"), ("btn_help", "help"), ("pause", "pause"), ("restart", "restart"),
              ("btn_undo", "undo"), ("btn_remove", "remove"), ("btn_rotate", "turn")]
     for k, (n, s) in enumerate(names):
