@@ -9,6 +9,7 @@ packages=(
   sox                                   # measuring and checking
   espeak-ng                             # the profile voices
   vorbis-tools                          # oggenc for the world music
+  python3-pil python3-cairo fonts-dejavu-core   # the pictures
 )
 
 missing=()
