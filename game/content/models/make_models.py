@@ -188,20 +188,28 @@ def message_model():
 # ---- the map of levels ----
 
 def map_points():
-    """(x, z) of every map point, level by level, plus one past the last."""
+    """(x, z) of every map point, level by level, plus one past the last.
+    The path runs round the map: along the top areas left to right, then
+    back along the bottom ones right to left. In each area it winds up and
+    down in columns, starting at the end nearest to where the previous
+    world's part stopped."""
     points = []
-    for (x0, z0, x1, z1), count in zip(layout.WORLD_AREAS, layout.WORLD_LEVELS):
-        cols = 6
-        rows = (count + cols - 1) // cols
+    for k, ((x0, z0, x1, z1), count) in enumerate(zip(layout.WORLD_AREAS, layout.WORLD_LEVELS)):
+        per = 5
+        cols = (count + per - 1) // per
         dx = (x1 - x0 - 0.3) / (cols - 1)
-        dz = (z1 - z0 - 0.35) / max(rows - 1, 1)
+        dz = (z1 - z0 - 0.4) / (per - 1)
+        top, bottom = z1 - 0.2, z0 + 0.2
+        leftwards = k >= 2
+        down = True if not points else abs(points[-1][1] - top) <= abs(points[-1][1] - bottom)
         for n in range(count):
-            r, c = divmod(n, cols)
-            if r % 2:
-                c = cols - 1 - c  # a winding path: every other row runs back
-            points.append((x0 + 0.15 + c * dx, z1 - 0.2 - r * dz))
+            c, r = divmod(n, per)
+            going_down = down if c % 2 == 0 else not down
+            z = top - r * dz if going_down else bottom + r * dz
+            x = x1 - 0.15 - c * dx if leftwards else x0 + 0.15 + c * dx
+            points.append((x, z))
     last = points[-1]
-    points.append((last[0] + 0.12, last[1] - 0.12))
+    points.append((last[0] - 0.12, last[1] - 0.12))
     return points
 
 

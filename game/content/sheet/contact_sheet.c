@@ -193,6 +193,9 @@ void __MAIN(void) {
     join(out, _kzStrToCStr(line), "/");
     _kzStrRelease(line);
     Graphics3D(W, H, 32, 2);
+    /* Model materials load their pictures without alpha; the game's PNGs
+       carry it. */
+    TextureFilter(str(".png"), 2);
     SetBuffer(BackBuffer());
     collect("content/");
     pictureSheets(out);
