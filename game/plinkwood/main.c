@@ -454,6 +454,10 @@ static void waitscreen(int presents) {
     for (int i = 0; i < presents; i++) present();
     FlushKeys();
     FlushMouse();
+#ifdef PLINKWOOD_TEST_HOOKS
+    /* Test builds pass the wait screens by themselves when asked to. */
+    if (_kzStrCompare(GetEnv(S("PLINKWOOD_NO_WAIT")), S("")) != 0) keypressed = 5;
+#endif
     while (keypressed <= 0) getmykey();
     keypressed = 0;
 }

@@ -5,7 +5,8 @@
 
 #ifdef PLINKWOOD_TEST_HOOKS
 /* Test builds only: the first menu frame is saved as a picture when
-   PLINKWOOD_SHOT names a file, and logged, so a harness knows the menu is up. */
+   PLINKWOOD_SHOT names a file and logged, so a harness knows the menu is up;
+   PLINKWOOD_QUIT_ON_MENU then saves and ends as Escape does. */
 static int firstframe = 1;
 static void testhook(void) {
     if (!firstframe) return;
