@@ -83,6 +83,11 @@ void logNumber(const char* label, int n);
 int altf4(void);                     /* Alt held with F4 held */
 void quitgame(void);                 /* savegame and End */
 void settex(int entity, int texture);
+#ifdef PLINKWOOD_TEST_HOOKS
+void hookshot(void);
+#else
+static inline void hookshot(void) {}
+#endif
 
 /* ---- save file (save.c) ---- */
 void setdefaults(void);

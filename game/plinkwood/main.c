@@ -73,7 +73,20 @@ void present(void) {
     UpdateWorld(1);
     RenderWorld(1);
     Flip(1);
+    hookshot();
 }
+
+#ifdef PLINKWOOD_TEST_HOOKS
+/* Test builds: F12 saves the picture on screen as shotN.bmp in the folder
+   PLINKWOOD_SHOTS names, so a harness can look at any screen. */
+void hookshot(void) {
+    static int count;
+    if (!KeyHit(88)) return;
+    kzStr* folder = GetEnv(S("PLINKWOOD_SHOTS"));
+    count++;
+    SaveBuffer(FrontBuffer(), _kzStrConcat(folder, S(numbered("/shot", count, 0, ".bmp"))));
+}
+#endif
 
 void logNumber(const char* label, int n) { DebugLog(_kzStrConcat(S(label), _kzStrFromInt(n))); }
 

@@ -373,6 +373,7 @@ int menu(void) {
             testhook();
 #endif
             Flip(1);
+            hookshot();
             if (!ChannelPlaying(chn_menu)) chn_menu = PlaySound(snd_music_menu);
         }
         if (go == GO_RESTART) return 1;

@@ -18,6 +18,7 @@ void getmykey(void) {
 static void frame(void) {
     RenderWorld(1);
     Flip(1);
+    hookshot();
 }
 
 void fade(int direction) {
