@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program (the demo until the
-# game exists).
+# Installs what is missing, builds, and starts the game. Arguments go to the
+# game; VANTOR_DEBUG=1 prints its log (DebugLog lines) on standard error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-# The demo speaks through the debugger log, so attach the standard-error debugger.
-VANTOR_DEBUG=1 exec build/vantor-demo "$@"
+exec build/plinkwood "$@"

@@ -1,0 +1,285 @@
+// The game from start to the menu: the bundled game started by its script on
+// a private X server, driven with real key presses; and the save file, from
+// missing, short and damaged files to what the game writes back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/output.h"
+#include "tests/program.h"
+#include "tests/xserver.h"
+
+using namespace vantor::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of its own for one run, removed afterwards.
+struct TempDir {
+    TempDir() {
+        char name[] = "/tmp/plinkwood-test.XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string path;
+};
+
+// The 22 fields of the save file, in the file's order.
+struct Save {
+    float window = 0, user = 1;
+    int level[6] = {101, 101, 101, 101, 101, 101};
+    int world[6] = {1, 1, 1, 1, 1, 1};
+    float snd = 0.5f, mus = 0.5f;
+    int color[6] = {10, 53, 31, 15, 99, 83};
+
+    std::string bytes() const {
+        std::string out;
+        auto put = [&out](const void* v) { out.append(static_cast<const char*>(v), 4); };
+        put(&window);
+        put(&user);
+        for (int n = 0; n < 6; n++) put(&level[n]), put(&world[n]);
+        put(&snd);
+        put(&mus);
+        for (int n = 0; n < 6; n++) put(&color[n]);
+        return out;
+    }
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Field by field, so a failure names the field.
+void expectSave(const std::string& actual, const Save& want) {
+    ASSERT_EQ(actual.size(), 88u);
+    std::string expected = want.bytes();
+    static const char* names[22] = {"window", "user", "level1", "world1", "level2", "world2", "level3", "world3",
+                                    "level4", "world4", "level5", "world5", "level6", "world6", "snd_volume",
+                                    "mus_volume", "color1", "color2", "color3", "color4", "color5", "color6"};
+    for (int i = 0; i < 22; i++) {
+        uint32_t a, e;
+        std::memcpy(&a, actual.data() + i * 4, 4);
+        std::memcpy(&e, expected.data() + i * 4, 4);
+        EXPECT_EQ(a, e) << names[i];
+    }
+}
+
+// One pixel (r, g, b) of a 24-bit bottom-up BMP.
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+};
+Rgb pixel(const std::string& bmp, int x, int y) {
+    if (bmp.size() < 54) return {};
+    int32_t offset, width, height;
+    uint16_t bpp;
+    std::memcpy(&offset, bmp.data() + 10, 4);
+    std::memcpy(&width, bmp.data() + 18, 4);
+    std::memcpy(&height, bmp.data() + 22, 4);
+    std::memcpy(&bpp, bmp.data() + 28, 2);
+    if (bpp != 24 || x >= width || y >= height) return {};
+    size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
+    size_t at = offset + stride * (height - 1 - y) + x * 3;
+    if (at + 3 > bmp.size()) return {};
+    auto u = [&](size_t i) { return static_cast<unsigned char>(bmp[i]); };
+    return {u(at + 2), u(at + 1), u(at)};
+}
+
+// The current profile's name plate is lit orange (255, 166, 0) under the
+// menu's light; the others are not.
+bool orange(Rgb c) { return c.r > 200 && c.g > 120 && c.g < 190 && c.b < 60; }
+// Centre of profile n's plate on the 800 x 600 menu.
+int plateY(int n) { return 177 + 52 * (n - 1); }
+constexpr int kPlateX = 696;
+
+// The figures of the level numbering, from the shipped level tree: world w
+// holds the files levels/w/level101.prn .. level200.prn.
+struct Numbering {
+    int gfxlevel[6] = {};
+    int endbonus = 0;
+};
+Numbering shippedNumbering() {
+    Numbering n;
+    n.gfxlevel[1] = 100;
+    for (int w = 1; w <= 4; w++) {
+        int count = 0;
+        for (int k = 101; k <= 200; k++)
+            if (fs::exists(std::string(PLINKWOOD_DATA) + "/levels/" + std::to_string(w) + "/level" +
+                           std::to_string(k) + ".prn"))
+                count++;
+        n.gfxlevel[w + 1] = n.gfxlevel[w] + count;
+    }
+    n.endbonus = n.gfxlevel[5] - n.gfxlevel[4] - 3 + 100;
+    return n;
+}
+
+std::vector<std::string> startLines() {
+    Numbering n = shippedNumbering();
+    std::vector<std::string> lines = {"Game Started", "ENDbonus=" + std::to_string(n.endbonus)};
+    for (int w = 2; w <= 5; w++) lines.push_back("gfxLevel" + std::to_string(w) + "=" + std::to_string(n.gfxlevel[w]));
+    return lines;
+}
+
+TEST(PlinkwoodGame, ShippedLevelNumbering) {
+    // 31, 35, 24 and 35 levels: the bonus levels are the last three of world 4.
+    Numbering n = shippedNumbering();
+    EXPECT_EQ(n.gfxlevel[2], 131);
+    EXPECT_EQ(n.gfxlevel[5], 225);
+    EXPECT_EQ(n.endbonus, 132);
+}
+
+int64_t mtimeNs(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return -1;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// The game as players start it: the script, from another folder, on a real
+// window. A first start writes the default save file before the display
+// opens; keys pass the two wait screens; entering the menu writes the file
+// again; Escape held on the menu ends the game.
+TEST(PlinkwoodGame, FirstStartToTheMenuAndOutWithEscape) {
+    XServer x;
+    if (!x.ok) GTEST_SKIP() << "Xvfb could not be started";
+    TempDir home;
+    std::string save = home.path + "/data/Plinkwood/game.prn";
+    bool menuSaved = false;
+    int64_t firstWrite = -1;
+    std::thread driver([&] {
+        std::string id = x.run("xdotool search --sync --onlyvisible --name Plinkwood");
+        id = id.substr(0, id.find('\n'));
+        if (id.empty()) return;
+        x.run("xdotool windowfocus " + id);
+        firstWrite = mtimeNs(save);
+        // Keys pressed while a wait screen still presents are flushed, so
+        // press until the menu's own save shows it is up.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            x.run("xdotool key space sleep 0.4");
+            if (mtimeNs(save) != firstWrite) {
+                menuSaved = true;
+                break;
+            }
+        }
+        x.run("xdotool sleep 0.5 keydown Escape sleep 0.5 keyup Escape");
+    });
+    ProcessResult r = runProcess({PLINKWOOD_SCRIPT},
+                                 {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "VANTOR_DEBUG=1",
+                                  "HOME=" + home.path, "XDG_DATA_HOME=" + home.path + "/data"},
+                                 90000, home.path);
+    driver.join();
+    EXPECT_FALSE(r.timedOut) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(hasLines(r.err, startLines()));
+    EXPECT_NE(firstWrite, -1) << "no save file before the window opened";
+    EXPECT_TRUE(menuSaved) << "the menu did not save on entry";
+    expectSave(readAll(save), Save{});
+}
+
+// What the game makes of the save file it finds: values read as far as the
+// file goes (the stream gives 0 past its end), out-of-range values back to
+// their defaults, and the whole 88-byte file written back on the menu. The
+// menu's picture shows the profile that was read.
+struct SaveCase {
+    const char* name;
+    bool present;
+    std::string bytes;
+    Save expected;
+};
+
+// The fields of a file as the game reads them: what it holds, then zeros.
+Save fromBytes(std::string b) {
+    b.resize(88, '\0');
+    Save s;
+    std::memcpy(&s.window, &b[0], 4);
+    std::memcpy(&s.user, &b[4], 4);
+    for (int n = 0; n < 6; n++) {
+        std::memcpy(&s.level[n], &b[8 + n * 8], 4);
+        std::memcpy(&s.world[n], &b[12 + n * 8], 4);
+    }
+    std::memcpy(&s.snd, &b[56], 4);
+    std::memcpy(&s.mus, &b[60], 4);
+    for (int n = 0; n < 6; n++) std::memcpy(&s.color[n], &b[64 + n * 4], 4);
+    return s;
+}
+
+// A copy of `base` with fields set by index (0 window .. 21 colour 6);
+// fields 0, 1, 14 and 15 are floats, the others ints.
+Save with(std::initializer_list<std::pair<int, float>> fields, const Save& base = Save{}) {
+    std::string b = base.bytes();
+    for (auto [i, v] : fields) {
+        if (i == 0 || i == 1 || i == 14 || i == 15) {
+            std::memcpy(&b[i * 4], &v, 4);
+        } else {
+            int n = static_cast<int>(v);
+            std::memcpy(&b[i * 4], &n, 4);
+        }
+    }
+    return fromBytes(b);
+}
+
+TEST(PlinkwoodGame, SaveFileAsFoundAndAsWrittenBack) {
+    Save progress = with({{1, 3}, {2, 105}, {3, 2}, {4, 110}, {5, 3}, {6, 120}, {7, 4}, {8, 150}, {9, 1}});
+    // A zero-filled file past the end, then the clamps: user 0 -> 1,
+    // levels 0 -> 101, worlds 0 -> 1; volumes and colours 0 are in range.
+    Save zeros = fromBytes("");
+    Save zerosClamped = with({{1, 1}, {2, 101}, {3, 1}, {4, 101}, {5, 1}, {6, 101}, {7, 1}, {8, 101}, {9, 1},
+                              {10, 101}, {11, 1}, {12, 101}, {13, 1}},
+                             zeros);
+    Save fortyBytes = with({{10, 101}, {11, 1}, {12, 101}, {13, 1}}, fromBytes(progress.bytes().substr(0, 40)));
+    Save garbage = with({{0, 7.5f}, {1, NAN}, {2, -5}, {3, 9}, {4, 130}, {5, 2}, {6, 999}, {7, 0}, {8, 101},
+                         {9, 4}, {10, 200}, {11, 3}, {12, 100}, {13, -1}, {14, 2.5f}, {15, -1}, {16, 150},
+                         {17, 42}, {18, -3}, {19, 0}, {20, 99}, {21, 1000}});
+    Save garbageClamped = with({{0, 0}, {1, 1}, {2, 101}, {3, 1}, {6, 101}, {7, 1}, {12, 101}, {13, 1},
+                                {14, 0.5f}, {15, 0.5f}, {16, 10}, {18, 31}, {21, 83}},
+                               garbage);
+    Save kept = with({{1, 6}, {10, 187}, {11, 4}, {12, 133}, {13, 4}, {14, 0.25f}, {15, 1}, {21, 0}});
+
+    const SaveCase cases[] = {
+        {"missing", false, "", Save{}},
+        {"empty", true, "", zerosClamped},
+        {"window only (windowed)", true, with({{0, 1}}).bytes().substr(0, 4), with({{0, 1}}, zerosClamped)},
+        {"forty bytes", true, progress.bytes().substr(0, 40), fortyBytes},
+        {"garbage", true, garbage.bytes(), garbageClamped},
+        {"valid", true, kept.bytes(), kept},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        std::string save = home.path + "/Plinkwood/game.prn";
+        if (c.present) writeAll(save, c.bytes);
+        std::string shot = home.path + "/menu.bmp";
+        RunOptions o;
+        o.cwd = PLINKWOOD_DATA;
+        o.timeoutMs = 60000;
+        o.env = {"XDG_DATA_HOME=" + home.path, "PLINKWOOD_NO_WAIT=1", "PLINKWOOD_QUIT_ON_MENU=1",
+                 "PLINKWOOD_SHOT=" + shot};
+        ProcessResult r = runModule("plinkwood_game_hooks", o);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(hasLines(r.err, {"menu shown"}));
+        expectSave(readAll(save), c.expected);
+        std::string bmp = readAll(shot);
+        int user = static_cast<int>(std::lround(c.expected.user));
+        for (int n = 1; n <= 6; n++) {
+            Rgb p = pixel(bmp, kPlateX, plateY(n));
+            EXPECT_EQ(orange(p), n == user) << "plate " << n << ": " << p.r << "," << p.g << "," << p.b;
+        }
+    }
+}
+
+}  // namespace
