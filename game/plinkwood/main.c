@@ -180,6 +180,10 @@ static void setgraphics(void) {
     readwindow();
     Graphics3D(800, 600, 32, window == 1 ? 2 : 1);
     SetBuffer(BackBuffer());
+    /* The models' own materials name PNG pictures drawn with their alpha
+       (the screen-mode buttons, the title); the model reader loads them
+       with no flags, so the alpha comes from this filter. */
+    TextureFilter(S(".png"), 2);
     countlevels();
     logNumber("ENDbonus=", endbonus);
     for (int w = 2; w <= 5; w++) logNumber(numbered("gfxLevel", w, 0, "="), gfxlevel[w]);

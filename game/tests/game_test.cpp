@@ -103,9 +103,9 @@ Rgb pixel(const std::string& bmp, int x, int y) {
 // The current profile's name plate is lit orange (255, 166, 0) under the
 // menu's light; the others are not.
 bool orange(Rgb c) { return c.r > 200 && c.g > 120 && c.g < 190 && c.b < 60; }
-// Centre of profile n's plate on the 800 x 600 menu.
+// A point of profile n's plate on the 800 x 600 menu, left of its name.
 int plateY(int n) { return 177 + 52 * (n - 1); }
-constexpr int kPlateX = 696;
+constexpr int kPlateX = 624;
 
 // The figures of the level numbering, from the shipped level tree: world w
 // holds the files levels/w/level101.prn .. level200.prn.

@@ -89,13 +89,14 @@ def loading_model():
     loading = centred(s, "loading", bx, 1.3, bz - 2.2, 2.4, 0.6, "loading.png")
     sphere = s.object("sphere", origin=(bx, 1.25, bz - 0.6))
     add_sphere(sphere, 0.55, 20, 14, "sphere.jpg")
-    for o in (fon, splash):
-        s.node(o.name)
+    back = s.node(fon.name)
+    s.node(splash.name)
     # The title drops in and settles; the ball rolls in from the left, turning
-    # as it goes, and comes to rest under it.
-    n = s.node(dwo.name)
-    n.positions = [(0, (bx, 1.3, bz + 4.5)), (18, (bx, 1.3, bz + 1.1)), (24, (bx, 1.3, bz + 1.45)),
-                   (30, (bx, 1.3, bz + 1.3))]
+    # as it goes, and comes to rest under it. The title hangs on the
+    # background, so hiding the background takes it away too (positions
+    # relative to the background's centre).
+    n = s.node(dwo.name, parent=back)
+    n.positions = [(0, (0, 0.3, 4.5)), (18, (0, 0.3, 1.1)), (24, (0, 0.3, 1.45)), (30, (0, 0.3, 1.3))]
     n = s.node(sphere.name)
     n.positions = [(0, (bx - 5.5, 1.25, bz - 0.6)), (40, (bx, 1.25, bz - 0.6)), (60, (bx, 1.25, bz - 0.6))]
     turn = 5.5 / 0.55  # radians rolled
