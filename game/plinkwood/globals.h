@@ -85,6 +85,7 @@ void quitgame(void);                 /* savegame and End */
 void settex(int entity, int texture);
 #ifdef PLINKWOOD_TEST_HOOKS
 void hookshot(void);
+int autoclose(int* frames);
 #else
 static inline void hookshot(void) {}
 #endif
@@ -106,13 +107,17 @@ void getmykey(void);
 void cursorshow(void);
 void slidecamera(float dx, float dy, int frames);
 
-/* ---- menu and play (menu.c) ---- */
+/* ---- menu (menu.c) ---- */
 int menu(void);  /* returns when the display mode is to be recreated */
 void premenu(void);
 void mapweather(void);
 void curlevelcheck(void);
 void lookupcolor(float index);
+
+/* ---- the board (level.c, play.c) ---- */
 void newlevel(void);
 void game(void);
+void flyobject(void);
+void openhole(void);
 
 #endif

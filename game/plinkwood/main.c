@@ -41,7 +41,7 @@ int snd_button, snd_scroll, snd_warning, snd_gameover;
 int chn_menu, chn_world;
 
 /* Board sounds: loaded here with everything else, used by the board. */
-static int boardsnd[40];
+int boardsnd[40];
 
 /* ---- helpers ---- */
 
@@ -85,6 +85,14 @@ void hookshot(void) {
     kzStr* folder = GetEnv(S("PLINKWOOD_SHOTS"));
     count++;
     SaveBuffer(FrontBuffer(), _kzStrConcat(folder, S(numbered("/shot", count, 0, ".bmp"))));
+}
+
+/* Test builds: with PLINKWOOD_AUTOCLOSE set, help and comic pages and
+   message boxes close by themselves after a few frames, as if the player
+   had pressed their button (a help page as if closed by a key). */
+int autoclose(int* frames) {
+    if (_kzStrCompare(GetEnv(S("PLINKWOOD_AUTOCLOSE")), S("")) == 0) return 0;
+    return ++*frames > 5;
 }
 #endif
 

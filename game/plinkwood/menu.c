@@ -134,37 +134,6 @@ void premenu(void) {
     color(e_color, 148, 148, 148);
 }
 
-/* ---- play (the board comes with the board's own unit) ---- */
-
-/* The point `game`: the frame loop on the board until Escape. The board is
-   not set up yet, so this shows the world's background and waits. */
-void game(void) {
-    show(e_loading, 0);
-    color(e_magic_dno, 155, 205, 255);
-    show(ball, 0);
-    show(ballglow, 0);
-    FlushKeys();
-    for (;;) {
-        if (altf4()) quitgame();
-        cursorshow();
-        present();
-        if (KeyHit(1)) return;
-    }
-}
-
-/* The point `newlevel`: a new level of the current profile. */
-void newlevel(void) {
-    show(cursor, 1);
-    levelnum = userlevel[user];
-    gfx = usergfx[user];
-    if (ball && balltex[user]) EntityTexture(ball, balltex[user], 0, 0);
-    if (!newworld) show(removemarker, 0);
-    if (!gfxrestart) olduser = user;
-    gfxrestart = 0;
-    savegame();
-    game();
-}
-
 static void startplay(void) {
     if (gfx >= 5) {
         gfx = 4;
@@ -246,6 +215,15 @@ static int buttons(int picked, int* slidermoved) {
 
     hover = picked && picked == e_play;
     color(e_play, hover ? 255 : 256, hover ? 234 : 256, hover ? 147 : 256);
+#ifdef PLINKWOOD_TEST_HOOKS
+    /* Test builds: PLINKWOOD_AUTOPLAY presses Play on the first menu frame. */
+    static int autoplayed;
+    if (!autoplayed && _kzStrCompare(GetEnv(S("PLINKWOOD_AUTOPLAY")), S("")) != 0) {
+        autoplayed = 1;
+        StopChannel(chn_menu);
+        return GO_PLAY;
+    }
+#endif
     if (hover && MouseDown(1)) {
         StopChannel(chn_menu);
         return GO_PLAY;

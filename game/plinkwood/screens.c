@@ -97,8 +97,14 @@ void stopgame(int message) {
     }
 
     int buttons[3] = {e_ok, e_cancel, e_proceed};
+#ifdef PLINKWOOD_TEST_HOOKS
+    int hookframes = 0;
+#endif
     for (int done = 0; !done;) {
         if (altf4()) quitgame();
+#ifdef PLINKWOOD_TEST_HOOKS
+        if (autoclose(&hookframes)) break;
+#endif
         if (winpic) TurnEntity(winpic, 0, 2, 0, 0);
         cursorshow();
         int picked = PickedEntity();
@@ -159,6 +165,9 @@ void showhelp(int page) {
     color(pic, (float)r, (float)g, (float)b);
     FlushMouse();
 
+#ifdef PLINKWOOD_TEST_HOOKS
+    int hookframes = 0;
+#endif
     int counter = 0, choice = 0;
     float x = 0, z = 0;
     for (;;) {
@@ -177,6 +186,9 @@ void showhelp(int page) {
         }
         cursorshow();
         getmykey();
+#ifdef PLINKWOOD_TEST_HOOKS
+        if (autoclose(&hookframes)) break;
+#endif
         if (keypressed == 1) {
             suddenclick = 1;
             suddenx = PickedX();
@@ -201,8 +213,14 @@ void drawcomix(int n) {
     PlaySound(snd_scroll);
     slidecamera(-0.4f, 0, 20);
     FlushKeys();
+#ifdef PLINKWOOD_TEST_HOOKS
+    int hookframes = 0;
+#endif
     while (!KeyHit(1)) {
         if (altf4()) quitgame();
+#ifdef PLINKWOOD_TEST_HOOKS
+        if (autoclose(&hookframes)) break;
+#endif
         cursorshow();
         if (e_continue && PickedEntity() == e_continue) {
             EntityColor(e_continue, 255, 223, 185);
