@@ -3,6 +3,7 @@
    in the rules unit (bd); this side reads the mouse and keys into its input
    and turns its events into pictures, animations and sounds. */
 #include "play.h"
+#include "playback.h"
 
 /* How a stretch of play ended. */
 enum { PLAY_MENU, PLAY_LEVEL };
@@ -36,6 +37,92 @@ static void playshot(void) {
     kzStr* file = _kzStrConcat(folder, S(numbered("/level", gfx, 0, "_")));
     file = _kzStrConcat(_kzStrConcat(file, _kzStrFromInt(levelnum)), S(".bmp"));
     SaveBuffer(BackBuffer(), file);
+}
+
+/* Test builds: with PLINKWOOD_SOLUTIONS set, every level plays itself from
+   the solution file beside it (levels/W/levelN.sol: "FRAME VERB [I J]"
+   lines), its actions fed in as the player's input at the board's frame. */
+static PlayAction solution[256];
+static int nsolution;
+
+static int solnumber(const unsigned char* t, int n, int* k) {
+    while (*k < n && (t[*k] == ' ' || t[*k] == '\t')) (*k)++;
+    int v = 0, any = 0;
+    while (*k < n && t[*k] >= '0' && t[*k] <= '9') v = v * 10 + (t[(*k)++] - '0'), any = 1;
+    return any ? v : -1;
+}
+
+static int solverb(const unsigned char* t, int n, int k, const char* verb) {
+    while (k < n && t[k] == ' ') k++;
+    for (int i = 0; verb[i]; i++, k++)
+        if (k >= n || t[k] != verb[i]) return 0;
+    return k >= n || t[k] == ' ' || t[k] == '\n' || t[k] == '\r' || t[k] == ';';
+}
+
+static void loadsolution(void) {
+    static unsigned char text[8192];
+    nsolution = 0;
+    if (!hookflag("PLINKWOOD_SOLUTIONS")) return;
+    kzStr* name = _kzStrConcat(S(numbered("levels/", gfx, 0, "/level")), _kzStrFromInt(levelnum));
+    name = _kzStrConcat(name, S(".sol"));
+    int size = FileSize(_kzStrLoad(&name)); /* a call takes its string: keep ours */
+    int f = ReadFile(name);
+    if (!f) return;
+    if (size > (int)sizeof text) size = (int)sizeof text;
+    int bank = CreateBank(size > 0 ? size : 1);
+    ReadBytes(bank, f, 0, size);
+    CloseFile(f);
+    for (int k = 0; k < size; k++) text[k] = (unsigned char)PeekByte(bank, k);
+    FreeBank(bank);
+    static const struct {
+        const char* verb;
+        int kind;
+    } verbs[] = {{"place", ACT_PLACE}, {"flip", ACT_FLIP}, {"remove", ACT_REMOVE}, {"rotate", ACT_ROTATE},
+                 {"undo", ACT_UNDO}, {"restart", ACT_RESTART}, {"next", ACT_NEXT}, {"prev", ACT_PREV},
+                 {"key-r", ACT_KEY_R}, {"double", ACT_DOUBLE}};
+    for (int k = 0; k < size && nsolution < 256;) {
+        int line = k;
+        while (k < size && text[k] != '\n') k++;
+        int end = k++;
+        int at = line;
+        int fr = solnumber(text, end, &at);
+        if (fr < 0) continue;
+        while (at < end && text[at] == ' ') at++;
+        for (unsigned v = 0; v < sizeof verbs / sizeof verbs[0]; v++) {
+            if (!solverb(text, end, at, verbs[v].verb)) continue;
+            PlayAction* a = &solution[nsolution++];
+            a->frame = fr;
+            a->kind = verbs[v].kind;
+            while (at < end && text[at] != ' ') at++;
+            a->i = solnumber(text, end, &at);
+            a->j = solnumber(text, end, &at);
+            break;
+        }
+    }
+}
+
+/* The actions due at the board's current frame. */
+static void solutioninput(BoardInput* in) {
+    for (int k = 0; k < nsolution; k++) {
+        const PlayAction* a = &solution[k];
+        if (a->frame != bd.frames) continue;
+        switch (a->kind) {
+        case ACT_PLACE:
+            in->click = 1;
+            in->clickx = a->i;
+            in->clicky = a->j;
+            break;
+        case ACT_FLIP: in->flip = 1; break;
+        case ACT_REMOVE: in->button = BTN_REMOVE; break;
+        case ACT_ROTATE: in->button = BTN_ROTATE; break;
+        case ACT_UNDO: in->button = BTN_UNDO; break;
+        case ACT_RESTART: in->button = BTN_RESTART; break;
+        case ACT_NEXT: in->keys |= KEY_NEXT; break;
+        case ACT_PREV: in->keys |= KEY_PREV; break;
+        case ACT_KEY_R: in->keys |= KEY_RESTART; break;
+        case ACT_DOUBLE: in->keys |= KEY_DOUBLE; break;
+        }
+    }
 }
 #endif
 
@@ -393,6 +480,7 @@ static int playloop(void) {
     boardbuttons[6] = e_pause;
 #ifdef PLINKWOOD_TEST_HOOKS
     playframes = 0;
+    loadsolution();
 #endif
     for (;;) {
         BoardInput input = {0, 0, 0, 0, 0, 0, 0};
@@ -465,6 +553,9 @@ static int playloop(void) {
             if (MouseHit(2)) input.flip = 1;
         }
 
+#ifdef PLINKWOOD_TEST_HOOKS
+        solutioninput(&input);
+#endif
         /* Pitch of the collect and bounce sounds. */
         int p = vint(Rnd(10000, 40000));
         if (boardsnd[BS_GET]) SoundPitch(boardsnd[BS_GET], p);

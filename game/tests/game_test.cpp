@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +281,177 @@ TEST(PlinkwoodGame, SaveFileAsFoundAndAsWrittenBack) {
             EXPECT_EQ(orange(p), n == user) << "plate " << n << ": " << p.r << "," << p.g << "," << p.b;
         }
     }
+}
+
+
+// ---- the board ----
+
+// A save file whose current profile (1) stands on (world, level); `window` 1
+// opens a window instead of the full screen.
+Save standingOn(int world, int level, float window = 0) {
+    Save s;
+    s.window = window;
+    s.level[0] = level;
+    s.world[0] = world;
+    return s;
+}
+
+// The board view: the camera looks down at (4, -3) and shows 100.5 pixels
+// a unit (height 6.928, zoom 1.74, 800 x 600). The screen point of the
+// centre of cell (i, j).
+int cellPx(int i) { return static_cast<int>(std::lround(400 + (0.32 * i + 0.16 - 4) * (400 / (6.928 / 1.74)))); }
+int cellPy(int j) { return static_cast<int>(std::lround(300 - (-(0.32 * j + 0.16) + 3) * (400 / (6.928 / 1.74)))); }
+
+// The grid of a level's text form: row j of the field is line j + 1 of the
+// 18 lines after "board", column i is character i.
+std::vector<std::string> levelGrid(int world, int level) {
+    std::ifstream f(std::string(PLINKWOOD_DATA) + "/levels/" + std::to_string(world) + "/level" +
+                    std::to_string(level) + ".lvl");
+    std::vector<std::string> grid;
+    std::string line;
+    bool board = false;
+    while (std::getline(f, line) && grid.size() < 18) {
+        if (board) grid.push_back(line);
+        if (line.rfind("board", 0) == 0) board = true;
+    }
+    return grid;
+}
+
+int brightness(Rgb c) { return c.r + c.g + c.b; }
+
+// Each level plays itself from a profile standing on it: the test build
+// presses Play, closes the pages and messages by itself and feeds the
+// solution beside the level (levels/W/levelN.sol) in as the player's clicks,
+// buttons and keys. The level must be won through the game, the next one
+// set up, and the save file must hold it. World 1 level 101 needs no input;
+// the others need the deflector, the remove and the rotate tool.
+// The last level of world 1 ends the world: the menu comes back with the
+// next world saved for the profile.
+TEST(PlinkwoodGame, LevelsArePlayedToTheNextLevel) {
+    struct PlayCase {
+        int world, level;
+        bool solution;
+        int nextWorld, nextLevel;  // where the profile stands afterwards
+    };
+    const PlayCase cases[] = {
+        {1, 101, false, 1, 102}, {1, 102, true, 1, 103}, {2, 101, true, 2, 102},
+        {3, 101, true, 3, 102},  {1, 131, true, 2, 101},
+    };
+    for (const PlayCase& c : cases) {
+        std::string name = std::to_string(c.world) + "/" + std::to_string(c.level);
+        SCOPED_TRACE(name);
+        TempDir home;
+        std::string save = home.path + "/Plinkwood/game.prn";
+        writeAll(save, standingOn(c.world, c.level).bytes());
+        RunOptions o;
+        o.cwd = PLINKWOOD_DATA;
+        o.timeoutMs = 120000;
+        o.env = {"XDG_DATA_HOME=" + home.path, "PLINKWOOD_NO_WAIT=1", "PLINKWOOD_AUTOPLAY=1",
+                 "PLINKWOOD_AUTOCLOSE=1"};
+        if (c.solution) o.env.push_back("PLINKWOOD_SOLUTIONS=1");
+        bool worldEnds = c.nextWorld != c.world;
+        if (worldEnds) o.env.push_back("PLINKWOOD_QUIT_ON_MENU=1");
+        else o.env.push_back("PLINKWOOD_QUIT_ON_LEVEL=" + std::to_string(c.nextWorld * 1000 + c.nextLevel));
+        ProcessResult r = runModule("plinkwood_game_hooks", o);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+        std::vector<std::string> lines = {"level " + name + " set up", "level " + name + " won"};
+        if (worldEnds) lines.push_back("menu shown");
+        else lines.push_back("level " + std::to_string(c.nextWorld) + "/" + std::to_string(c.nextLevel) + " set up");
+        EXPECT_TRUE(hasLines(r.err, lines));
+        EXPECT_EQ(r.err.find(" lost"), std::string::npos) << "a level was lost on the way";
+        Save want = standingOn(c.nextWorld, c.nextLevel);
+        expectSave(readAll(save), want);
+    }
+}
+
+// The board as drawn: every block of world 1 level 104 on its cell of the
+// background's grid, the empty cells between them dark, the bottom row of
+// buttons and the collectible bar lit.
+TEST(PlinkwoodGame, BoardIsDrawnOnTheGrid) {
+    TempDir home;
+    writeAll(home.path + "/Plinkwood/game.prn", standingOn(1, 104).bytes());
+    RunOptions o;
+    o.cwd = PLINKWOOD_DATA;
+    o.timeoutMs = 60000;
+    o.env = {"XDG_DATA_HOME=" + home.path, "PLINKWOOD_NO_WAIT=1", "PLINKWOOD_AUTOPLAY=1", "PLINKWOOD_AUTOCLOSE=1",
+             "PLINKWOOD_QUIT_ON_LEVEL=1105", "PLINKWOOD_SOLUTIONS=1", "PLINKWOOD_SHOTS=" + home.path,
+             "PLINKWOOD_PLAYSHOT=20"};
+    ProcessResult r = runModule("plinkwood_game_hooks", o);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+    std::string bmp = readAll(home.path + "/level1_104.bmp");
+    ASSERT_FALSE(bmp.empty());
+    std::vector<std::string> grid = levelGrid(1, 104);
+    ASSERT_EQ(grid.size(), 18u);
+    int blocks = 0;
+    for (int j = 1; j <= 16; j++)
+        for (int i = 1; i <= 23; i++) {
+            char k = grid[j][i];
+            if (k != '#' && k != '.') continue;
+            Rgb p = pixel(bmp, cellPx(i), cellPy(j));
+            SCOPED_TRACE("cell " + std::to_string(i) + "," + std::to_string(j));
+            if (k == '#') {
+                blocks++;
+                EXPECT_GT(brightness(p), 250) << p.r << "," << p.g << "," << p.b;
+            } else {
+                // The ball passes through row 1..2 of column 23 at frame 20;
+                // the bar marker's glow reaches up into row 16 on the left.
+                if (i == 23 || (j == 16 && i < 12)) continue;
+                EXPECT_LT(brightness(p), 200) << p.r << "," << p.g << "," << p.b;
+            }
+        }
+    EXPECT_GT(blocks, 10);
+    // The menu button at the left end of the bottom row, the bar's frame.
+    EXPECT_GT(brightness(pixel(bmp, 27, 575)), 200);
+    EXPECT_GT(brightness(pixel(bmp, 680, 575)), 200);
+}
+
+// The player's own click, on a real window: the mouse over cell (9, 12) of
+// world 1 level 102 and a left click put the deflector that wins the level
+// (the ball comes down column 9 and is turned right to the collectible and
+// the exit). F12 pictures show the preview under the mouse.
+TEST(PlinkwoodGame, ClickPlacesADeflectorOnARealWindow) {
+    XServer x;
+    if (!x.ok) GTEST_SKIP() << "Xvfb could not be started";
+    TempDir home;
+    std::string save = home.path + "/Plinkwood/game.prn";
+    writeAll(save, standingOn(1, 102, 1).bytes());
+    std::string started = home.path + "/level1_102.bmp";
+    std::thread driver([&] {
+        std::string id = x.run("xdotool search --sync --onlyvisible --name Plinkwood");
+        id = id.substr(0, id.find('\n'));
+        if (id.empty()) return;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(started) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::string at = std::to_string(cellPx(9)) + " " + std::to_string(cellPy(12));
+        std::string empty = std::to_string(cellPx(5)) + " " + std::to_string(cellPy(5));
+        x.run("xdotool mousemove --window " + id + " " + empty + " sleep 0.1 key F12 sleep 0.1 mousemove --window " +
+              id + " " + at + " sleep 0.1 click 1 sleep 0.2 key F12");
+    });
+    RunOptions o;
+    o.cwd = PLINKWOOD_DATA;
+    o.timeoutMs = 90000;
+    o.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + home.path, "PLINKWOOD_NO_WAIT=1",
+             "PLINKWOOD_AUTOPLAY=1", "PLINKWOOD_AUTOCLOSE=1", "PLINKWOOD_QUIT_ON_LEVEL=1103",
+             "PLINKWOOD_SHOTS=" + home.path, "PLINKWOOD_PLAYSHOT=1"};
+    ProcessResult r = runModule("plinkwood_game_hooks", o);
+    driver.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+    EXPECT_TRUE(hasLines(r.err, {"level 1/102 set up", "level 1/102 won", "level 1/103 set up"}));
+    expectSave(readAll(save), standingOn(1, 103, 1));
+    // Over an empty cell the deflector's preview shows there, dark on the
+    // board; over the placed deflector the deflector itself.
+    std::string before = readAll(home.path + "/shot1.bmp"), after = readAll(home.path + "/shot2.bmp");
+    if (const char* keep = std::getenv("PLINKWOOD_KEEP_SHOTS")) {
+        writeAll(std::string(keep) + "/preview.bmp", before);
+        writeAll(std::string(keep) + "/placed.bmp", after);
+    }
+    Rgb board = pixel(before, cellPx(3), cellPy(3));
+    Rgb deflector = pixel(after, cellPx(9), cellPy(12));
+    EXPECT_NE(brightness(deflector), -3);
+    EXPECT_GT(std::abs(brightness(deflector) - brightness(board)), 60)
+        << deflector.r << "," << deflector.g << "," << deflector.b;
 }
 
 }  // namespace
