@@ -309,6 +309,9 @@ static void loadscene(void) {
         EntityOrder(ball, -3);
         PositionEntity(ball, 1.76f, 0.002f, -0.48f, 0);
         ballglow = CopyEntity(ball, ball);
+        /* The copy keeps the ball's position as its own, now counted from
+           the ball: it belongs on the ball. */
+        PositionEntity(ballglow, 0, 0, 0, 0);
         settex(ballglow, tex_flare1);
         EntityBlend(ballglow, 3);
         EntityColor(ballglow, 255, 184, 149);
