@@ -85,7 +85,7 @@ void quitgame(void);                 /* savegame and End */
 void settex(int entity, int texture);
 #ifdef PLINKWOOD_TEST_HOOKS
 void hookshot(void);
-int autoclose(int* frames);
+int autoclose(int* frames, int helppage);
 #else
 static inline void hookshot(void) {}
 #endif

@@ -355,7 +355,6 @@ int setuplevel(int state) {
     syncboard();
 
     vshow(ball, 0);
-    vshow(ball2, 0);
     buttonalphas();
     if (e_magic) ScaleEntity(e_magic, 18, 1, 1, 0);
     present();

@@ -89,9 +89,11 @@ void hookshot(void) {
 
 /* Test builds: with PLINKWOOD_AUTOCLOSE set, help and comic pages and
    message boxes close by themselves after a few frames, as if the player
-   had pressed their button (a help page as if closed by a key). */
-int autoclose(int* frames) {
-    if (_kzStrCompare(GetEnv(S("PLINKWOOD_AUTOCLOSE")), S("")) == 0) return 0;
+   had pressed their button (a help page as if closed by a key);
+   PLINKWOOD_AUTOCLOSE=2 leaves the help pages to the player's click. */
+int autoclose(int* frames, int helppage) {
+    int mode = _kzStrToInt(GetEnv(S("PLINKWOOD_AUTOCLOSE")));
+    if (mode == 0 || (mode == 2 && helppage)) return 0;
     return ++*frames > 5;
 }
 #endif

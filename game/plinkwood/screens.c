@@ -103,7 +103,7 @@ void stopgame(int message) {
     for (int done = 0; !done;) {
         if (altf4()) quitgame();
 #ifdef PLINKWOOD_TEST_HOOKS
-        if (autoclose(&hookframes)) break;
+        if (autoclose(&hookframes, 0)) break;
 #endif
         if (winpic) TurnEntity(winpic, 0, 2, 0, 0);
         cursorshow();
@@ -187,7 +187,7 @@ void showhelp(int page) {
         cursorshow();
         getmykey();
 #ifdef PLINKWOOD_TEST_HOOKS
-        if (autoclose(&hookframes)) break;
+        if (autoclose(&hookframes, 1)) break;
 #endif
         if (keypressed == 1) {
             suddenclick = 1;
@@ -219,7 +219,7 @@ void drawcomix(int n) {
     while (!KeyHit(1)) {
         if (altf4()) quitgame();
 #ifdef PLINKWOOD_TEST_HOOKS
-        if (autoclose(&hookframes)) break;
+        if (autoclose(&hookframes, 0)) break;
 #endif
         cursorshow();
         if (e_continue && PickedEntity() == e_continue) {

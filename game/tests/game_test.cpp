@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -406,52 +407,72 @@ TEST(PlinkwoodGame, BoardIsDrawnOnTheGrid) {
     EXPECT_GT(brightness(pixel(bmp, 680, 575)), 200);
 }
 
-// The player's own click, on a real window: the mouse over cell (9, 12) of
-// world 1 level 102 and a left click put the deflector that wins the level
+// The player's own click, on a real window, on world 1 level 102: the mouse
+// over cell (9, 12) and a left click put the deflector that wins the level
 // (the ball comes down column 9 and is turned right to the collectible and
-// the exit). F12 pictures show the preview under the mouse.
+// the exit). Either on the board once play runs, or on the tutorial's help
+// page itself, which names the cell under the mouse ("SuddenClick"). F12
+// pictures show the preview under the mouse and the deflector placed.
 TEST(PlinkwoodGame, ClickPlacesADeflectorOnARealWindow) {
-    XServer x;
-    if (!x.ok) GTEST_SKIP() << "Xvfb could not be started";
-    TempDir home;
-    std::string save = home.path + "/Plinkwood/game.prn";
-    writeAll(save, standingOn(1, 102, 1).bytes());
-    std::string started = home.path + "/level1_102.bmp";
-    std::thread driver([&] {
-        std::string id = x.run("xdotool search --sync --onlyvisible --name Plinkwood");
-        id = id.substr(0, id.find('\n'));
-        if (id.empty()) return;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(started) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::string at = std::to_string(cellPx(9)) + " " + std::to_string(cellPy(12));
-        std::string empty = std::to_string(cellPx(5)) + " " + std::to_string(cellPy(5));
-        x.run("xdotool mousemove --window " + id + " " + empty + " sleep 0.1 key F12 sleep 0.1 mousemove --window " +
-              id + " " + at + " sleep 0.1 click 1 sleep 0.2 key F12");
-    });
-    RunOptions o;
-    o.cwd = PLINKWOOD_DATA;
-    o.timeoutMs = 90000;
-    o.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + home.path, "PLINKWOOD_NO_WAIT=1",
-             "PLINKWOOD_AUTOPLAY=1", "PLINKWOOD_AUTOCLOSE=1", "PLINKWOOD_QUIT_ON_LEVEL=1103",
-             "PLINKWOOD_SHOTS=" + home.path, "PLINKWOOD_PLAYSHOT=1"};
-    ProcessResult r = runModule("plinkwood_game_hooks", o);
-    driver.join();
-    EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
-    EXPECT_TRUE(hasLines(r.err, {"level 1/102 set up", "level 1/102 won", "level 1/103 set up"}));
-    expectSave(readAll(save), standingOn(1, 103, 1));
-    // Over an empty cell the deflector's preview shows there, dark on the
-    // board; over the placed deflector the deflector itself.
-    std::string before = readAll(home.path + "/shot1.bmp"), after = readAll(home.path + "/shot2.bmp");
-    if (const char* keep = std::getenv("PLINKWOOD_KEEP_SHOTS")) {
-        writeAll(std::string(keep) + "/preview.bmp", before);
-        writeAll(std::string(keep) + "/placed.bmp", after);
+    struct ClickCase {
+        const char* name;
+        bool onHelpPage;
+    };
+    for (const ClickCase c : {ClickCase{"on the board", false}, ClickCase{"on the help page", true}}) {
+        SCOPED_TRACE(c.name);
+        XServer x;
+        if (!x.ok) GTEST_SKIP() << "Xvfb could not be started";
+        TempDir home;
+        std::string save = home.path + "/Plinkwood/game.prn";
+        writeAll(save, standingOn(1, 102, 1).bytes());
+        std::string started = home.path + "/level1_102.bmp";
+        std::atomic<bool> done{false};
+        std::thread driver([&] {
+            std::string id = x.run("xdotool search --sync --onlyvisible --name Plinkwood");
+            id = id.substr(0, id.find('\n'));
+            if (id.empty()) return;
+            std::string at = std::to_string(cellPx(9)) + " " + std::to_string(cellPy(12));
+            std::string empty = std::to_string(cellPx(5)) + " " + std::to_string(cellPy(5));
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            if (c.onHelpPage) {
+                // The page waits for the click; the board is not up before it.
+                x.run("xdotool mousemove --window " + id + " " + at);
+                while (!done && !fs::exists(started) && std::chrono::steady_clock::now() < until)
+                    x.run("xdotool click 1 sleep 0.3");
+                return;
+            }
+            while (!fs::exists(started) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            x.run("xdotool mousemove --window " + id + " " + empty + " sleep 0.1 key F12 sleep 0.1 mousemove --window " +
+                  id + " " + at + " sleep 0.1 click 1 sleep 0.2 key F12");
+        });
+        RunOptions o;
+        o.cwd = PLINKWOOD_DATA;
+        o.timeoutMs = 90000;
+        o.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + home.path,
+                 "PLINKWOOD_NO_WAIT=1", "PLINKWOOD_AUTOPLAY=1", c.onHelpPage ? "PLINKWOOD_AUTOCLOSE=2" : "PLINKWOOD_AUTOCLOSE=1",
+                 "PLINKWOOD_QUIT_ON_LEVEL=1103", "PLINKWOOD_SHOTS=" + home.path, "PLINKWOOD_PLAYSHOT=1"};
+        ProcessResult r = runModule("plinkwood_game_hooks", o);
+        done = true;
+        driver.join();
+        EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+        EXPECT_TRUE(hasLines(r.err, {"level 1/102 set up", "level 1/102 won", "level 1/103 set up"}));
+        EXPECT_EQ(r.err.find("SuddenClick 9") != std::string::npos, c.onHelpPage) << r.err.substr(0, 2000);
+        expectSave(readAll(save), standingOn(1, 103, 1));
+        if (c.onHelpPage) continue;
+        // Over an empty cell the deflector's preview shows there, dark on the
+        // board; over the placed deflector the deflector itself.
+        std::string before = readAll(home.path + "/shot1.bmp"), after = readAll(home.path + "/shot2.bmp");
+        if (const char* keep = std::getenv("PLINKWOOD_KEEP_SHOTS")) {
+            writeAll(std::string(keep) + "/preview.bmp", before);
+            writeAll(std::string(keep) + "/placed.bmp", after);
+        }
+        Rgb board = pixel(before, cellPx(3), cellPy(3));
+        Rgb deflector = pixel(after, cellPx(9), cellPy(12));
+        EXPECT_NE(brightness(deflector), -3);
+        EXPECT_GT(std::abs(brightness(deflector) - brightness(board)), 60)
+            << deflector.r << "," << deflector.g << "," << deflector.b;
     }
-    Rgb board = pixel(before, cellPx(3), cellPy(3));
-    Rgb deflector = pixel(after, cellPx(9), cellPy(12));
-    EXPECT_NE(brightness(deflector), -3);
-    EXPECT_GT(std::abs(brightness(deflector) - brightness(board)), 60)
-        << deflector.r << "," << deflector.g << "," << deflector.b;
 }
 
 }  // namespace
