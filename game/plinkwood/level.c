@@ -401,7 +401,9 @@ int setuplevel(int state) {
     savegame();
 #ifdef PLINKWOOD_TEST_HOOKS
     logLevel(gfx, levelnum, " set up");
-    if (hooknumber("PLINKWOOD_QUIT_ON_LEVEL") == gfx * 1000 + levelnum) quitgame();
+    /* Reached from play: the first level set up in a run does not count. */
+    static int setups;
+    if (setups++ > 0 && hooknumber("PLINKWOOD_QUIT_ON_LEVEL") == gfx * 1000 + levelnum) quitgame();
 #endif
     bd.place = place = PLACE_DEFLECT2;
     if (exitglow) EntityAlpha(exitglow, 0.5f);

@@ -320,50 +320,66 @@ std::vector<std::string> levelGrid(int world, int level) {
 
 int brightness(Rgb c) { return c.r + c.g + c.b; }
 
-// Each level plays itself from a profile standing on it: the test build
-// presses Play, closes the pages and messages by itself and feeds the
-// solution beside the level (levels/W/levelN.sol) in as the player's clicks,
-// buttons and keys. The level must be won through the game, the next one
-// set up, and the save file must hold it. World 1 level 101 needs no input;
-// the others need the deflector, the remove and the rotate tool.
-// The last level of world 1 ends the world: the menu comes back with the
-// next world saved for the profile.
+// A level played by itself from a profile standing on it: the test build
+// presses Play, closes the pages and messages by itself and, with
+// `solution`, feeds the solution beside the level (levels/W/levelN.sol) in
+// as the player's clicks, buttons and keys. `outcome` is "won" or "lost";
+// afterwards the profile stands on (nextWorld, nextLevel), set up on the
+// board, or back on the menu when the world or the game ended there.
+struct PlayCase {
+    int world, level;
+    bool solution;
+    const char* outcome;
+    int nextWorld, nextLevel;
+    bool toMenu;
+};
+
+void playLevel(const PlayCase& c) {
+    std::string name = std::to_string(c.world) + "/" + std::to_string(c.level);
+    SCOPED_TRACE(name);
+    TempDir home;
+    std::string save = home.path + "/Plinkwood/game.prn";
+    writeAll(save, standingOn(c.world, c.level).bytes());
+    RunOptions o;
+    o.cwd = PLINKWOOD_DATA;
+    o.timeoutMs = 120000;
+    o.env = {"XDG_DATA_HOME=" + home.path, "PLINKWOOD_NO_WAIT=1", "PLINKWOOD_AUTOPLAY=1", "PLINKWOOD_AUTOCLOSE=1"};
+    if (c.solution) o.env.push_back("PLINKWOOD_SOLUTIONS=1");
+    if (c.toMenu) o.env.push_back("PLINKWOOD_QUIT_ON_MENU=1");
+    else o.env.push_back("PLINKWOOD_QUIT_ON_LEVEL=" + std::to_string(c.nextWorld * 1000 + c.nextLevel));
+    ProcessResult r = runModule("plinkwood_game_hooks", o);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+    std::vector<std::string> lines = {"level " + name + " set up", "level " + name + " " + c.outcome};
+    if (c.toMenu) lines.push_back("menu shown");
+    else lines.push_back("level " + std::to_string(c.nextWorld) + "/" + std::to_string(c.nextLevel) + " set up");
+    EXPECT_TRUE(hasLines(r.err, lines));
+    if (std::string(c.outcome) == "won") EXPECT_EQ(r.err.find(" lost"), std::string::npos) << "a level was lost";
+    expectSave(readAll(save), standingOn(c.nextWorld, c.nextLevel));
+}
+
+// World 1 level 101 needs no input; the others need the deflector, the
+// remove and the rotate tool. Left alone, the ball of world 3 level 101
+// rolls onto a deadly cell and the same level is set up again.
 TEST(PlinkwoodGame, LevelsArePlayedToTheNextLevel) {
-    struct PlayCase {
-        int world, level;
-        bool solution;
-        int nextWorld, nextLevel;  // where the profile stands afterwards
-    };
     const PlayCase cases[] = {
-        {1, 101, false, 1, 102}, {1, 102, true, 1, 103}, {2, 101, true, 2, 102},
-        {3, 101, true, 3, 102},  {1, 131, true, 2, 101},
+        {1, 101, false, "won", 1, 102, false}, {1, 102, true, "won", 1, 103, false},
+        {2, 101, true, "won", 2, 102, false},  {3, 101, true, "won", 3, 102, false},
+        {3, 101, false, "lost", 3, 101, false},
     };
-    for (const PlayCase& c : cases) {
-        std::string name = std::to_string(c.world) + "/" + std::to_string(c.level);
-        SCOPED_TRACE(name);
-        TempDir home;
-        std::string save = home.path + "/Plinkwood/game.prn";
-        writeAll(save, standingOn(c.world, c.level).bytes());
-        RunOptions o;
-        o.cwd = PLINKWOOD_DATA;
-        o.timeoutMs = 120000;
-        o.env = {"XDG_DATA_HOME=" + home.path, "PLINKWOOD_NO_WAIT=1", "PLINKWOOD_AUTOPLAY=1",
-                 "PLINKWOOD_AUTOCLOSE=1"};
-        if (c.solution) o.env.push_back("PLINKWOOD_SOLUTIONS=1");
-        bool worldEnds = c.nextWorld != c.world;
-        if (worldEnds) o.env.push_back("PLINKWOOD_QUIT_ON_MENU=1");
-        else o.env.push_back("PLINKWOOD_QUIT_ON_LEVEL=" + std::to_string(c.nextWorld * 1000 + c.nextLevel));
-        ProcessResult r = runModule("plinkwood_game_hooks", o);
-        EXPECT_FALSE(r.timedOut);
-        EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
-        std::vector<std::string> lines = {"level " + name + " set up", "level " + name + " won"};
-        if (worldEnds) lines.push_back("menu shown");
-        else lines.push_back("level " + std::to_string(c.nextWorld) + "/" + std::to_string(c.nextLevel) + " set up");
-        EXPECT_TRUE(hasLines(r.err, lines));
-        EXPECT_EQ(r.err.find(" lost"), std::string::npos) << "a level was lost on the way";
-        Save want = standingOn(c.nextWorld, c.nextLevel);
-        expectSave(readAll(save), want);
-    }
+    for (const PlayCase& c : cases) playLevel(c);
+}
+
+// The last level of world 1 ends the world: the menu comes back (with the
+// next-world message) and the profile stands on world 2 level 101. The last
+// level of world 4 ends the game: the final page, then the menu with the
+// profile kept on that last level.
+TEST(PlinkwoodGame, WorldAndGameEndReturnToTheMenu) {
+    const PlayCase cases[] = {
+        {1, 131, true, "won", 2, 101, true},
+        {4, 135, true, "won", 4, 135, true},
+    };
+    for (const PlayCase& c : cases) playLevel(c);
 }
 
 // The board as drawn: every block of world 1 level 104 on its cell of the
