@@ -491,4 +491,39 @@ TEST(PlinkwoodGame, ClickPlacesADeflectorOnARealWindow) {
     }
 }
 
+// Escape leaves a running level for the menu; Play with the same profile
+// comes back to it as it was (the game says so in its log) instead of
+// setting it up again. Alt+F4 ends the game from the board.
+TEST(PlinkwoodGame, PlayResumesTheLevelLeftWithEscape) {
+    XServer x;
+    if (!x.ok) GTEST_SKIP() << "Xvfb could not be started";
+    TempDir home;
+    writeAll(home.path + "/Plinkwood/game.prn", standingOn(1, 104, 1).bytes());
+    std::string started = home.path + "/level1_104.bmp";
+    std::thread driver([&] {
+        std::string id = x.run("xdotool search --sync --onlyvisible --name Plinkwood");
+        id = id.substr(0, id.find('\n'));
+        if (id.empty()) return;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(started) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // "play" on the menu: x 0.35 .. 2.35, z 0.25 .. 1.08 seen from z 3.
+        x.run("xdotool key --window " + id + " Escape sleep 1.5 mousemove --window " + id +
+              " 134 535 sleep 0.2 mousedown 1 sleep 0.2 mouseup 1 sleep 1.5 keydown alt keydown F4 sleep 0.3 "
+              "keyup F4 keyup alt");
+    });
+    RunOptions o;
+    o.cwd = PLINKWOOD_DATA;
+    o.timeoutMs = 60000;
+    o.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + home.path, "PLINKWOOD_NO_WAIT=1",
+             "PLINKWOOD_AUTOPLAY=1", "PLINKWOOD_AUTOCLOSE=1", "PLINKWOOD_SHOTS=" + home.path, "PLINKWOOD_PLAYSHOT=1"};
+    ProcessResult r = runModule("plinkwood_game_hooks", o);
+    driver.join();
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+    EXPECT_TRUE(hasLines(r.err, {"level 1/104 set up", "menu shown", "we are in game already. WHY???"}));
+    size_t first = r.err.find("level 1/104 set up");
+    EXPECT_EQ(r.err.find("level 1/104 set up", first + 1), std::string::npos) << "the level was set up again";
+}
+
 }  // namespace
