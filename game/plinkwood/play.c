@@ -11,7 +11,7 @@ enum { PLAY_MENU, PLAY_LEVEL };
 static int worldsnd[5]; /* bounce, crash, kill, second hit, teleport of the world */
 static int animcounter = 26, animkind;
 static float flashalpha;
-static int tomenu;
+static float framex, framey; /* the ball at the start of the frame */
 
 #ifdef PLINKWOOD_TEST_HOOKS
 int hookflag(const char* name) {
@@ -392,8 +392,9 @@ static int events(int from, int* jumpedA) {
         case EV_CELL:
         case EV_REDRAW: leveldraw(e->a, e->b); break;
         case EV_COLLECT:
-            fromx = bd.ballx;
-            fromy = bd.bally;
+            /* Taken before the ball's step: the fly starts where the frame began. */
+            fromx = framex;
+            fromy = framey;
             fly = 1;
             if (getfx) {
                 ShowEntity(getfx);
@@ -562,6 +563,8 @@ static int playloop(void) {
         if (worldsnd[0]) SoundPitch(worldsnd[0], p);
 
         int before = bd.place;
+        framex = bd.ballx;
+        framey = bd.bally;
         int jumpedA = 0;
         bd.nevents = 0;
         int state = board_frame(&bd, &input, MilliSecs());

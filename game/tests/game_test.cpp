@@ -526,4 +526,50 @@ TEST(PlinkwoodGame, PlayResumesTheLevelLeftWithEscape) {
     EXPECT_EQ(r.err.find("level 1/104 set up", first + 1), std::string::npos) << "the level was set up again";
 }
 
+// The level keys on a real window: "=" sets the next level up, "-" the one
+// before, across the start of a world to the last level of the world
+// before, and R the same level again.
+TEST(PlinkwoodGame, KeysChangeTheLevel) {
+    struct KeyCase {
+        int world, level;
+        const char* key;
+        int nextWorld, nextLevel;
+    };
+    const KeyCase cases[] = {{1, 104, "equal", 1, 105}, {2, 101, "minus", 1, 131}, {1, 104, "r", 1, 104}};
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        XServer x;
+        if (!x.ok) GTEST_SKIP() << "Xvfb could not be started";
+        TempDir home;
+        std::string save = home.path + "/Plinkwood/game.prn";
+        writeAll(save, standingOn(c.world, c.level, 1).bytes());
+        std::string started =
+            home.path + "/level" + std::to_string(c.world) + "_" + std::to_string(c.level) + ".bmp";
+        std::thread driver([&] {
+            std::string id = x.run("xdotool search --sync --onlyvisible --name Plinkwood");
+            id = id.substr(0, id.find('\n'));
+            if (id.empty()) return;
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!fs::exists(started) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            x.run(std::string("xdotool key --window ") + id + " " + c.key);
+        });
+        RunOptions o;
+        o.cwd = PLINKWOOD_DATA;
+        o.timeoutMs = 60000;
+        o.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "XDG_DATA_HOME=" + home.path,
+                 "PLINKWOOD_NO_WAIT=1", "PLINKWOOD_AUTOPLAY=1", "PLINKWOOD_AUTOCLOSE=1",
+                 "PLINKWOOD_QUIT_ON_LEVEL=" + std::to_string(c.nextWorld * 1000 + c.nextLevel),
+                 "PLINKWOOD_SHOTS=" + home.path, "PLINKWOOD_PLAYSHOT=1"};
+        ProcessResult r = runModule("plinkwood_game_hooks", o);
+        driver.join();
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+        std::string next = "level " + std::to_string(c.nextWorld) + "/" + std::to_string(c.nextLevel) + " set up";
+        EXPECT_TRUE(hasLines(r.err, {next}));
+        EXPECT_EQ(r.err.find(" won"), std::string::npos);
+        expectSave(readAll(save), standingOn(c.nextWorld, c.nextLevel, 1));
+    }
+}
+
 }  // namespace
