@@ -362,6 +362,11 @@ void playLevel(const PlayCase& c) {
 // remove and the rotate tool. Left alone, the ball of world 3 level 101
 // rolls onto a deadly cell and the same level is set up again.
 TEST(PlinkwoodGame, LevelsArePlayedToTheNextLevel) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Whole levels played in the emulator take minutes under the sanitizer
+    // runtime; the normal build plays them.
+    GTEST_SKIP() << "plays whole levels: run in the normal build";
+#endif
     const PlayCase cases[] = {
         {1, 101, false, "won", 1, 102, false}, {1, 102, true, "won", 1, 103, false},
         {2, 101, true, "won", 2, 102, false},  {3, 101, true, "won", 3, 102, false},
@@ -375,6 +380,11 @@ TEST(PlinkwoodGame, LevelsArePlayedToTheNextLevel) {
 // level of world 4 ends the game: the final page, then the menu with the
 // profile kept on that last level.
 TEST(PlinkwoodGame, WorldAndGameEndReturnToTheMenu) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Whole levels played in the emulator take minutes under the sanitizer
+    // runtime; the normal build plays them.
+    GTEST_SKIP() << "plays whole levels: run in the normal build";
+#endif
     const PlayCase cases[] = {
         {1, 131, true, "won", 2, 101, true},
         {4, 135, true, "won", 4, 135, true},
