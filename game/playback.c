@@ -20,27 +20,30 @@ int playback_now(const Playback* p) {
     return p->start + (int)((unsigned int)p->frame * 1000u / (unsigned int)p->fps) + p->waited;
 }
 
+void playback_action(const PlayAction* a, BoardInput* in) {
+    switch (a->kind) {
+    case ACT_PLACE:
+        in->click = 1;
+        in->clickx = a->i;
+        in->clicky = a->j;
+        break;
+    case ACT_FLIP: in->flip = 1; break;
+    case ACT_REMOVE: in->button = BTN_REMOVE; break;
+    case ACT_ROTATE: in->button = BTN_ROTATE; break;
+    case ACT_UNDO: in->button = BTN_UNDO; break;
+    case ACT_RESTART: in->button = BTN_RESTART; break;
+    case ACT_NEXT: in->keys |= KEY_NEXT; break;
+    case ACT_PREV: in->keys |= KEY_PREV; break;
+    case ACT_KEY_R: in->keys |= KEY_RESTART; break;
+    case ACT_DOUBLE: in->keys |= KEY_DOUBLE; break;
+    }
+}
+
 void playback_input(Playback* p, BoardInput* in) {
     in->keys = in->button = in->click = in->clickx = in->clicky = in->flip = in->animkind = 0;
     while (p->next < p->nactions && p->actions[p->next].frame < p->frame) p->next++;
     while (p->next < p->nactions && p->actions[p->next].frame == p->frame) {
-        const PlayAction* a = &p->actions[p->next++];
-        switch (a->kind) {
-        case ACT_PLACE:
-            in->click = 1;
-            in->clickx = a->i;
-            in->clicky = a->j;
-            break;
-        case ACT_FLIP: in->flip = 1; break;
-        case ACT_REMOVE: in->button = BTN_REMOVE; break;
-        case ACT_ROTATE: in->button = BTN_ROTATE; break;
-        case ACT_UNDO: in->button = BTN_UNDO; break;
-        case ACT_RESTART: in->button = BTN_RESTART; break;
-        case ACT_NEXT: in->keys |= KEY_NEXT; break;
-        case ACT_PREV: in->keys |= KEY_PREV; break;
-        case ACT_KEY_R: in->keys |= KEY_RESTART; break;
-        case ACT_DOUBLE: in->keys |= KEY_DOUBLE; break;
-        }
+        playback_action(&p->actions[p->next++], in);
     }
 }
 

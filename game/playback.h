@@ -44,6 +44,8 @@ typedef struct {
 void playback_start(Playback* p, const BoardLevel* level, int gfx, int levelnum, int fps, int wait);
 /* MilliSecs of the current frame. */
 int playback_now(const Playback* p);
+/* Adds one player action to a frame's input. */
+void playback_action(const PlayAction* a, BoardInput* in);
 /* Builds the input of the current frame from the actions due at it. */
 void playback_input(Playback* p, BoardInput* in);
 /* One frame, the openhole wait included; returns the board's state after it. */

@@ -105,23 +105,7 @@ static void loadsolution(void) {
 static void solutioninput(BoardInput* in) {
     for (int k = 0; k < nsolution; k++) {
         const PlayAction* a = &solution[k];
-        if (a->frame != bd.frames) continue;
-        switch (a->kind) {
-        case ACT_PLACE:
-            in->click = 1;
-            in->clickx = a->i;
-            in->clicky = a->j;
-            break;
-        case ACT_FLIP: in->flip = 1; break;
-        case ACT_REMOVE: in->button = BTN_REMOVE; break;
-        case ACT_ROTATE: in->button = BTN_ROTATE; break;
-        case ACT_UNDO: in->button = BTN_UNDO; break;
-        case ACT_RESTART: in->button = BTN_RESTART; break;
-        case ACT_NEXT: in->keys |= KEY_NEXT; break;
-        case ACT_PREV: in->keys |= KEY_PREV; break;
-        case ACT_KEY_R: in->keys |= KEY_RESTART; break;
-        case ACT_DOUBLE: in->keys |= KEY_DOUBLE; break;
-        }
+        if (a->frame == bd.frames) playback_action(a, in);
     }
 }
 #endif
