@@ -7,6 +7,7 @@ void playback_start(Playback* p, const BoardLevel* level, int gfx, int levelnum,
     p->board.state = BOARD_NEEDLEVEL;
     board_setlevel(&p->board, level);
     p->fps = fps > 0 ? fps : 60;
+    p->frame_ms = 0;
     p->wait = wait;
     p->frame = 0;
     p->waited = 0;
@@ -14,9 +15,11 @@ void playback_start(Playback* p, const BoardLevel* level, int gfx, int levelnum,
     p->next = 0;
 }
 
-/* Frame n starts n / fps seconds in, plus every wait inside openhole so far:
-   the board stands still while the exit opens but the clock runs on. */
+/* Frame n starts n / fps seconds in (or n frame_ms milliseconds in), plus
+   every wait inside openhole so far: the board stands still while the exit
+   opens but the clock runs on. */
 int playback_now(const Playback* p) {
+    if (p->frame_ms > 0) return p->start + p->frame * p->frame_ms + p->waited;
     return p->start + (int)((unsigned int)p->frame * 1000u / (unsigned int)p->fps) + p->waited;
 }
 

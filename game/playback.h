@@ -30,6 +30,7 @@ typedef struct {
 typedef struct {
     Board board;
     int fps;    /* frames per second of the clock */
+    int frame_ms; /* when above 0: milliseconds per frame instead of 1000 / fps */
     int wait;   /* milliseconds the game waits inside openhole */
     int start;  /* MilliSecs at frame 0 */
     int frame;  /* frames played */

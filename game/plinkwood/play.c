@@ -101,6 +101,33 @@ static void loadsolution(void) {
     }
 }
 
+/* Test builds: with PLINKWOOD_TRACE set, a log line after every frame of
+   play with the ball as the level tools trace it ("trace FRAME NOW X Y
+   DIRECTION COLLECTIBLES", X and Y as the bits of the floats in hex). */
+static int tracing;
+static char* puthex(char* at, float f) {
+    union {
+        float f;
+        unsigned int u;
+    } v;
+    v.f = f;
+    for (int k = 7; k >= 0; k--) *at++ = "0123456789abcdef"[(v.u >> (k * 4)) & 15];
+    return at;
+}
+static void traceframe(void) {
+    if (!tracing) return;
+    char x[9] = {0}, y[9] = {0};
+    puthex(x, bd.ballx);
+    puthex(y, bd.bally);
+    kzStr* line = _kzStrConcat(S("trace "), _kzStrFromInt(bd.frames));
+    line = _kzStrConcat(_kzStrConcat(line, S(" ")), _kzStrFromInt(bd.now));
+    line = _kzStrConcat(_kzStrConcat(line, S(" ")), S(x));
+    line = _kzStrConcat(_kzStrConcat(line, S(" ")), S(y));
+    line = _kzStrConcat(_kzStrConcat(line, S(" ")), _kzStrFromInt(bd.direction));
+    line = _kzStrConcat(_kzStrConcat(line, S(" ")), _kzStrFromInt(bd.enemies));
+    DebugLog(line);
+}
+
 /* The actions due at the board's current frame. */
 static void solutioninput(BoardInput* in) {
     for (int k = 0; k < nsolution; k++) {
@@ -465,6 +492,7 @@ static int playloop(void) {
     boardbuttons[6] = e_pause;
 #ifdef PLINKWOOD_TEST_HOOKS
     playframes = 0;
+    tracing = hookflag("PLINKWOOD_TRACE");
     loadsolution();
 #endif
     for (;;) {
@@ -563,6 +591,9 @@ static int playloop(void) {
             state = board_resume(&bd, MilliSecs());
             events(seen, &jumpedA);
         }
+#ifdef PLINKWOOD_TEST_HOOKS
+        traceframe();
+#endif
         if (input.click && bd.place != before) {
             vpark(preview2);
             vpark(preview3);

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -354,7 +356,9 @@ void playLevel(const PlayCase& c) {
     if (c.toMenu) lines.push_back("menu shown");
     else lines.push_back("level " + std::to_string(c.nextWorld) + "/" + std::to_string(c.nextLevel) + " set up");
     EXPECT_TRUE(hasLines(r.err, lines));
-    if (std::string(c.outcome) == "won") EXPECT_EQ(r.err.find(" lost"), std::string::npos) << "a level was lost";
+    if (std::string(c.outcome) == "won") {
+        EXPECT_EQ(r.err.find(" lost"), std::string::npos) << "a level was lost";
+    }
     expectSave(readAll(save), standingOn(c.nextWorld, c.nextLevel));
 }
 
@@ -390,6 +394,61 @@ TEST(PlinkwoodGame, WorldAndGameEndReturnToTheMenu) {
         {4, 135, true, "won", 4, 135, true},
     };
     for (const PlayCase& c : cases) playLevel(c);
+}
+
+// The ball in the game and in the level tools' simulator, frame by frame:
+// three levels played by the test build from their solutions on the virtual
+// clock, each frame's position (as float bits), direction and collectibles
+// logged, and the same levels simulated with the game's clock (the time of
+// the first frame, the milliseconds a frame and the wait while the exit
+// opens, read off the game's trace) give the same lines.
+TEST(PlinkwoodGame, BallTraceEqualsTheSimulator) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "plays whole levels: run in the normal build";
+#endif
+    TempDir home;
+    writeAll(home.path + "/Plinkwood/game.prn", standingOn(1, 104).bytes());
+    RunOptions o;
+    o.cwd = PLINKWOOD_DATA;
+    o.timeoutMs = 180000;
+    o.env = {"XDG_DATA_HOME=" + home.path, "VANTOR_VIRTUAL_CLOCK=1", "PLINKWOOD_NO_WAIT=1", "PLINKWOOD_AUTOPLAY=1",
+             "PLINKWOOD_AUTOCLOSE=1", "PLINKWOOD_SOLUTIONS=1", "PLINKWOOD_TRACE=1", "PLINKWOOD_QUIT_ON_LEVEL=1107"};
+    ProcessResult r = runModule("plinkwood_game_hooks", o);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+    // The game's trace, level by level.
+    std::map<int, std::vector<std::string>> game;
+    int level = 0;
+    std::istringstream in(r.err);
+    for (std::string line; std::getline(in, line);) {
+        size_t at = line.find("level 1/");
+        if (at != std::string::npos && line.find(" set up") != std::string::npos) level = std::atoi(line.c_str() + at + 8);
+        at = line.find("trace ");
+        if (at != std::string::npos && level) game[level].push_back(line.substr(at));
+    }
+    for (int n : {104, 105, 106}) {
+        SCOPED_TRACE("level 1/" + std::to_string(n));
+        const std::vector<std::string>& lines = game[n];
+        ASSERT_GT(lines.size(), 10u);
+        auto nowOf = [](const std::string& l) {
+            int frame = 0, now = 0;
+            std::sscanf(l.c_str(), "trace %d %d", &frame, &now);
+            return now;
+        };
+        int start = nowOf(lines[0]), frameMs = nowOf(lines[1]) - start, wait = 0;
+        for (size_t k = 1; k < lines.size(); k++)
+            wait = std::max(wait, nowOf(lines[k]) - nowOf(lines[k - 1]) - frameMs);
+        std::string base = std::string(PLINKWOOD_DATA) + "/levels/1/level" + std::to_string(n);
+        ProcessResult sim = runProcess({PLINKWOOD_BIN, "sim", base + ".prn", base + ".sol", "--trace", "--start",
+                                         std::to_string(start), "--frame-ms", std::to_string(frameMs), "--wait",
+                                         std::to_string(wait)});
+        ASSERT_EQ(sim.exitCode, 0) << sim.out.substr(0, 2000);
+        std::vector<std::string> simulated;
+        std::istringstream s(sim.out);
+        for (std::string line; std::getline(s, line);)
+            if (line.rfind("trace ", 0) == 0) simulated.push_back(line);
+        ASSERT_EQ(lines.size(), simulated.size());
+        for (size_t k = 0; k < lines.size(); k++) ASSERT_EQ(lines[k], simulated[k]) << "frame " << k + 1;
+    }
 }
 
 // The board as drawn: every block of world 1 level 104 on its cell of the

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -151,13 +153,22 @@ std::string solutionToText(const Solution& solution, const std::string& title) {
 
 RunResult runLevel(const LevelSetup& setup, const std::vector<PlayAction>& actions, int fps, int wait,
                    int maxFrames, const EventSink& onEvents) {
+    PlayClock clock;
+    clock.fps = fps;
+    clock.wait = wait;
+    return runLevel(setup, actions, clock, maxFrames, onEvents);
+}
+
+RunResult runLevel(const LevelSetup& setup, const std::vector<PlayAction>& actions, const PlayClock& clock,
+                   int maxFrames, const EventSink& onEvents) {
     static thread_local std::vector<BoardEvent> events(4096);
     Playback p;
     p.board = setup.board;
-    p.start = 0;
+    p.start = clock.start;
     p.actions = actions.data();
     p.nactions = static_cast<int>(actions.size());
-    playback_start(&p, &setup.level, setup.world, setup.number, fps, wait);
+    playback_start(&p, &setup.level, setup.world, setup.number, clock.fps, clock.wait);
+    p.frame_ms = clock.frameMs;
     p.board.events = onEvents ? events.data() : nullptr;
     p.board.maxevents = static_cast<int>(events.size());
     RunResult r;
@@ -176,6 +187,16 @@ RunResult runLevel(const LevelSetup& setup, const std::vector<PlayAction>& actio
     r.enemies = p.board.enemies;
     if (!r.outcome && r.frame < 0) r.frame = p.frame;
     return r;
+}
+
+std::string traceLine(const Board& b) {
+    uint32_t x, y;
+    std::memcpy(&x, &b.ballx, 4);
+    std::memcpy(&y, &b.bally, 4);
+    char line[96];
+    std::snprintf(line, sizeof line, "trace %d %d %08x %08x %d %d", b.frames, b.now, static_cast<unsigned>(x),
+                  static_cast<unsigned>(y), b.direction, b.enemies);
+    return line;
 }
 
 std::string eventText(const BoardEvent& e) {

@@ -53,6 +53,20 @@ using EventSink = std::function<void(const Playback& p, const BoardEvent* events
 RunResult runLevel(const LevelSetup& setup, const std::vector<PlayAction>& actions, int fps, int wait,
                    int maxFrames, const EventSink& onEvents = {});
 
+// The clock of a run in full: besides the frame rate and the openhole wait,
+// a fixed number of milliseconds per frame (0: 1000 / fps) and the clock's
+// value at the first frame, as a game on a stepped clock sees them.
+struct PlayClock {
+    int fps = 60, wait = 2000, frameMs = 0, start = 0;
+};
+RunResult runLevel(const LevelSetup& setup, const std::vector<PlayAction>& actions, const PlayClock& clock,
+                   int maxFrames, const EventSink& onEvents = {});
+
+// One line of the ball's trace after a frame: "trace FRAME NOW X Y DIRECTION
+// COLLECTIBLES", the ball's position as the bits of its floats in hex, so two
+// players of the same level can be compared exactly.
+std::string traceLine(const Board& board);
+
 std::string eventText(const BoardEvent& e);
 
 }  // namespace plinkwood

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/tools/generator.h"
+#include "game/tools/input.h"
 #include "game/tools/solver.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +25,9 @@ const char kUsage[] =
     "  check LEVEL...              check levels; prints every problem; exit 1 when one is bad\n"
     "  sim LEVEL [SOLUTION]        play a level (with a solution's actions) and tell how it ends\n"
     "      --events                print every event; --frames N stops after N frames (default 20000)\n"
+    "      --trace                 print the ball after every frame (trace FRAME NOW X Y DIRECTION\n"
+    "                              COLLECTIBLES, X and Y as float bits); --frame-ms N steps the clock N ms\n"
+    "                              a frame instead of 1000 / fps; --start MS is the clock at frame 0\n"
     "  solve LEVEL [-o SOLUTION]   search timed actions that win the level\n"
     "      --max-actions N --max-frames N --max-nodes N --weight W (0: fewest actions) --no-robust\n"
     "  replay LEVEL SOLUTION       play a solution; --robust plays it at 50/60/75 fps, waits 1/2/3 s\n"
@@ -32,6 +36,10 @@ const char kUsage[] =
     "  generate PLAN ROOT          make the levels a plan names: boards, solutions, level files\n"
     "      --only W/N  --world W  --tries N (200)  --fresh (replace generated levels that exist)\n"
     "  embed OUT.h NAME:FPS:WAIT:FRAMES LEVEL SOLUTION ...   boards as C data for the trace tests\n"
+    "  input --at FLIP SOLUTION...  the solutions (level files beside them) as the game's input script,\n"
+    "                              the first level's play starting after Flip FLIP, the levels chained\n"
+    "                              (the message after a win and the next level's help pages clicked);\n"
+    "                              --end N: close the window N Flips after the last level's win\n"
     "options for sim, solve, replay: --fps N (60) --wait MS (2000, the wait inside openhole)\n"
     "  --world W --number N (default from the path .../W/levelN.prn) --endbonus E\n";
 
@@ -56,7 +64,7 @@ struct Args {
 };
 
 Args parseArgs(int argc, char** argv, int from) {
-    static const char* flags[] = {"events", "force", "fresh", "markdown", "no-robust", "robust"};
+    static const char* flags[] = {"events", "force", "fresh", "markdown", "no-robust", "robust", "trace"};
     Args a;
     for (int k = from; k < argc; k++) {
         std::string s = argv[k];
@@ -165,25 +173,32 @@ int cmdSim(const Args& a) {
     Solution sol;
     std::string error;
     if (a.pos.size() == 2 && !readSolution(a.pos[1], sol, error)) return fail(error);
-    int fps = a.num("fps", 60), wait = a.num("wait", 2000), frames = a.num("frames", 20000);
-    if (fps <= 0) return fail("--fps must be above 0");
-    if (wait < 0) return fail("--wait must not be below 0");
+    PlayClock clock;
+    clock.fps = a.num("fps", 60);
+    clock.wait = a.num("wait", 2000);
+    clock.frameMs = a.num("frame-ms", 0);
+    clock.start = a.num("start", 0);
+    int frames = a.num("frames", 20000);
+    if (clock.fps <= 0) return fail("--fps must be above 0");
+    if (clock.wait < 0) return fail("--wait must not be below 0");
+    if (clock.frameMs < 0 || clock.frameMs > 60000) return fail("--frame-ms must be 0 to 60000");
     if (frames > kMaxFrames) return fail("--frames is at most " + std::to_string(kMaxFrames));
-    bool events = a.has("events");
+    bool events = a.has("events"), trace = a.has("trace");
     EventSink sink;
-    if (events)
-        sink = [](const Playback& p, const BoardEvent* e, int n) {
-            for (int k = 0; k < n; k++)
+    if (events || trace)
+        sink = [events, trace](const Playback& p, const BoardEvent* e, int n) {
+            for (int k = 0; events && k < n; k++)
                 if (e[k].kind != EV_REDRAW)
                     std::printf("%6d  %-16s ball %.2f %.2f  enemies %d\n", p.frame - 1, eventText(e[k]).c_str(),
                                 static_cast<double>(p.board.ballx), static_cast<double>(p.board.bally),
                                 p.board.enemies);
+            if (trace) std::printf("%s\n", traceLine(p.board).c_str());
         };
-    RunResult r = runLevel(s, sol.actions, fps, wait, frames, sink);
+    RunResult r = runLevel(s, sol.actions, clock, frames, sink);
     std::printf("%s: world %d level %d (tools: %s), %d fps, openhole wait %d ms: %s at frame %d, "
                 "%d collectibles left, %d openhole waits\n",
-                a.pos[0].c_str(), s.world, s.number, toolsOf(s).c_str(), fps, wait, outcomeText(r.outcome), r.frame,
-                r.enemies, r.openholes);
+                a.pos[0].c_str(), s.world, s.number, toolsOf(s).c_str(), clock.fps, clock.wait,
+                outcomeText(r.outcome), r.frame, r.enemies, r.openholes);
     return r.outcome == EV_WIN ? 0 : 1;
 }
 
@@ -517,6 +532,38 @@ int cmdEmbed(const Args& a) {
 
 }  // namespace
 
+// The solutions as one input script for the running game.
+int cmdInput(const Args& a) {
+    if (a.pos.empty() || !a.has("at")) return fail("input --at FLIP SOLUTION...");
+    FlowTiming timing = gameTiming();
+    int at = a.num("at", 0);
+    std::vector<std::string> lines;
+    int last = -1;
+    for (size_t k = 0; k < a.pos.size(); k++) {
+        Solution sol, next;
+        std::string error;
+        if (!readSolution(a.pos[k], sol, error)) return fail(error);
+        std::string level = fs::path(a.pos[k]).replace_extension(".prn").string();
+        LevelSetup s;
+        if (!setup(a, level, s)) return 1;
+        bool chain = k + 1 < a.pos.size();
+        if (chain && !readSolution(a.pos[k + 1], next, error)) return fail(error);
+        LevelSetup n;
+        if (chain && !loadSetup(fs::path(a.pos[k + 1]).replace_extension(".prn").string(), 0, 0, 0, n, error))
+            return fail(error);
+        lines.push_back("# level " + std::to_string(s.world) + "/" + std::to_string(s.number) + ": play after Flip " +
+                        std::to_string(at));
+        LevelScript ls = levelScript(s, sol, at, timing, chain, n.world, n.number, lines);
+        if (ls.won < 0) return fail(a.pos[k] + ": the solution does not win the level");
+        lines.push_back("# won at Flip " + std::to_string(ls.won));
+        last = ls.won;
+        at = ls.next;
+    }
+    if (a.has("end")) lines.push_back(std::to_string(last + a.num("end", 0)) + " end");
+    for (auto& l : lines) std::printf("%s\n", l.c_str());
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
@@ -533,6 +580,7 @@ int main(int argc, char** argv) {
     if (cmd == "table") return cmdTable(a);
     if (cmd == "generate") return cmdGenerate(a);
     if (cmd == "embed") return cmdEmbed(a);
+    if (cmd == "input") return cmdInput(a);
     std::fprintf(stderr, "plinkwood: unknown command `%s`\n%s", cmd.c_str(), kUsage);
     return 2;
 }
