@@ -10,6 +10,7 @@
 #include "gx/font.h"
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
+#include "gx/harness.h"
 #include "gx/input.h"
 
 namespace vantor {
@@ -24,6 +25,10 @@ constexpr int32_t kRepeatDelay = 280, kRepeatInterval = 40;
 constexpr int kIdleWait = 20;
 
 gxRuntime& rt() { return *gxRuntime::current(); }
+
+// The cursor blinks and keys repeat on the program's clock (the harness's
+// virtual one when that is on, so the line editor draws the same each run).
+int32_t clockMs() { return static_cast<int32_t>(static_cast<uint64_t>(rt().harness().nowUs() / 1000)); }
 
 // Scrolls the front buffer up when a line would pass the bottom.
 void console(const std::string& text, bool newline) {
@@ -170,12 +175,12 @@ std::string Input(const std::string& prompt) {
         size_t pos = 0;
         int repeatKey = 0;
         int32_t repeatAt = 0;
-        int32_t blinkStart = systemMillisecs();
+        int32_t blinkStart = clockMs();
         bool drawn = false, lastOn = false;
         std::string lastLine;
         size_t lastPos = 0;
         while (true) {
-            int32_t now = systemMillisecs();
+            int32_t now = clockMs();
             bool on = static_cast<uint32_t>(now - blinkStart) % kBlinkPeriod < kBlinkOn;
             if (!drawn || on != lastOn || line != lastLine || pos != lastPos) {
                 editor.draw(line, pos, on);

@@ -1,6 +1,7 @@
 // The audio object on OpenAL: samples in buffers, a pool of sources lent to
 // sample channels, the ring table of reusable sample channels, streamed and
 // rendered music fed by a pump thread, the CD channel and the 3D listener.
+// Every start of a sample or of music is told to the harness's sound log.
 #include "gx/audio.h"
 
 #include <AL/al.h>
@@ -14,6 +15,8 @@
 #include "core/path.h"
 #include "cpu/arena.h"
 #include "gx/audio_decode.h"
+#include "gx/gxruntime.h"
+#include "gx/harness.h"
 
 #ifndef AL_SOURCE_SPATIALIZE_SOFT
 #define AL_SOURCE_SPATIALIZE_SOFT 0x1214
@@ -45,6 +48,11 @@ void placePan(ALuint src, float pan) {
 }
 
 // The engine's world is left-handed (+z forward); OpenAL's is right-handed.
+// A start for the harness's sound log, when a runtime runs.
+void logStart(const std::string& file, float volume, int pitchHz) {
+    if (gxRuntime* rt = gxRuntime::current()) rt->harness().soundStarted(file, volume, pitchHz);
+}
+
 void alVec(ALuint src, ALenum param, const gxVector3& v) { alSource3f(src, param, v.x, v.y, -v.z); }
 
 void setup2D(ALuint src) {
@@ -386,6 +394,7 @@ gxSound* gxAudio::loadSound(const std::string& file, bool is3D) {
     }
     gxSound* s = Arena::get().create<gxSound>();
     s->audio_ = this;
+    s->file_ = file;
     s->buffer_ = buf;
     s->is3D_ = is3D;
     s->rate_ = s->frequency_ = pcm.rate;
@@ -423,7 +432,12 @@ gxChannel* gxSound::play() {
     c->is3D = false;
     alSourcef(src, AL_PITCH, c->pitchFor(frequency_));
     alSourcePlay(src);
+    logStarted();
     return c;
+}
+
+void gxSound::logStarted() const {
+    logStart(file_, static_cast<float>(volume_) / 255.0f, frequency_ == rate_ ? 0 : frequency_);
 }
 
 gxChannel* gxSound::play3D(const gxVector3& position, const gxVector3& velocity) {
@@ -443,6 +457,7 @@ gxChannel* gxSound::play3D(const gxVector3& position, const gxVector3& velocity)
     alSourcef(src, AL_PITCH, c->pitchFor(frequency_));
     c->set3D(position, velocity);
     alSourcePlay(src);
+    logStarted();
     return c;
 }
 
@@ -460,6 +475,7 @@ gxChannel* gxAudio::playMusic(const std::string& file, int /*mode*/) {
     auto found = music_.find(key);
     if (found != music_.end()) {
         found->second->restart();
+        logStart(file, 1.0f, 0);
         return found->second;
     }
     bool stream = false;
@@ -479,6 +495,7 @@ gxChannel* gxAudio::playMusic(const std::string& file, int /*mode*/) {
     streams_.push_back(c);
     music_[key] = c;
     c->start();
+    logStart(file, 1.0f, 0);
     return c;
 }
 

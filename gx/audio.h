@@ -51,7 +51,9 @@ public:
 
 private:
     friend class gxAudio;
+    void logStarted() const;
     gxAudio* audio_ = nullptr;
+    std::string file_;  // as the program named it, for the harness's sound log
     unsigned buffer_ = 0;  // OpenAL buffer
     bool is3D_ = false;
     bool loop_ = false;

@@ -13,6 +13,7 @@
 #include "gx/font.h"
 #include "gx/gl/gl_device.h"
 #include "gx/gxruntime.h"
+#include "gx/harness.h"
 #include "gx/imagefile.h"
 #include "gx/movie.h"
 
@@ -48,7 +49,7 @@ uint32_t sdlFormatOf(const PixelFormat& f) {
 }  // namespace
 
 gxGraphics::gxGraphics(gxRuntime* runtime, void* window, int width, int height, int depth, int flags)
-    : runtime_(runtime), window_(window), flags_(flags), vwaitEpochUs_(nowUs()) {
+    : runtime_(runtime), window_(window), flags_(flags), vwaitEpochUs_(clockUs()) {
     // A window shows the desktop's format whatever depth was asked for.
     format_ = formatForDepth((flags & Windowed) || depth == 0 ? 32 : depth);
     front_ = Arena::get().create<gxCanvas>(width, height, format_);
@@ -79,18 +80,31 @@ gxGraphics::~gxGraphics() {
     Arena::get().destroy(front_);
 }
 
+int64_t gxGraphics::clockUs() const { return runtime_ ? runtime_->harness().nowUs() : nowUs(); }
+
 void gxGraphics::vwait() {
-    int64_t now = nowUs();
+    int64_t now = clockUs();
     int64_t next = vwaitEpochUs_ + ((now - vwaitEpochUs_) / kTickUs + 1) * kTickUs;
-    std::this_thread::sleep_for(std::chrono::microseconds(next - now));
+    if (!runtime_) {
+        std::this_thread::sleep_for(std::chrono::microseconds(next - now));
+        return;
+    }
+    gxHarness& harness = runtime_->harness();
+    if (harness.virtualClock()) harness.advanceTo(next);
+    else if (harness.paced()) std::this_thread::sleep_for(std::chrono::microseconds(next - now));
 }
 
 int gxGraphics::scanLine() const {
-    int64_t phase = (nowUs() - vwaitEpochUs_) % kTickUs;
+    int64_t phase = (clockUs() - vwaitEpochUs_) % kTickUs;
     return static_cast<int>(phase * height() / kTickUs);
 }
 
 void gxGraphics::flip(bool vsync) {
+    presentFlip(vsync && (!runtime_ || runtime_->harness().paced()));
+    if (runtime_) runtime_->harness().flipped(*front_);
+}
+
+void gxGraphics::presentFlip(bool vsync) {
     if (vsync) vwait();
     if (windowed()) {
         // Both buffers draw on the same pixels here: a change made through

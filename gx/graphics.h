@@ -1,6 +1,7 @@
 // gxGraphics: one open display. It owns the front and back canvases and every
 // canvas made for it, presents the front canvas into the runtime window, keeps
-// the gamma ramp and paces VWait on a steady 60 Hz clock of its own.
+// the gamma ramp and paces VWait on a steady 60 Hz clock of its own, which
+// runs on the harness's virtual clock when that is on.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,11 +41,16 @@ public:
     bool windowed() const { return flags_ & Windowed; }
 
     // Presents the back buffer (full screen) or the shared buffer (window),
-    // after waiting for the next 60 Hz tick when vwait is set.
+    // after waiting for the next 60 Hz tick when vwait is set and the harness
+    // paces; then the harness counts the frame.
     void flip(bool vwait);
-    // Waits for the next tick of the display's 60 Hz clock.
+    // Waits for the next tick of the display's 60 Hz clock (moves the virtual
+    // clock on to it; does nothing when the harness does not pace).
     void vwait();
     int scanLine() const;
+    // The program's clock in microseconds: the harness's, or the real one
+    // for a display without a runtime.
+    int64_t clockUs() const;
     // Puts the front canvas into the window if it changed since it was last shown.
     void refresh(bool force = false);
 
@@ -86,6 +92,7 @@ public:
     gxFont* verifyFont(uint32_t handle) const { return fonts_.find(handle); }
 
 private:
+    void presentFlip(bool vwait);
     void present();
 
     gxRuntime* runtime_;

@@ -2,7 +2,8 @@
 // displays it opens, the timers and the debugger's reports. Suspend, resume and
 // end requests are SDL user events, so any thread may post them; the program's
 // thread acts on them at its next pump. ExecFile and SystemProperty are in
-// system.cpp, the input events in input.cpp and CallDLL in calldll.cpp.
+// system.cpp, the input events (and the input script's) in input.cpp, CallDLL
+// in calldll.cpp and the test harness's clock and logs in harness.cpp.
 #include "gx/gxruntime.h"
 
 #include <time.h>
@@ -15,6 +16,7 @@
 #include "gx/filesystem.h"
 #include "gx/graphics.h"
 #include "gx/gxtimer.h"
+#include "gx/harness.h"
 #include "gx/input.h"
 #include "gx/messagebox.h"
 #include "gx/sdl/sdl_window.h"
@@ -73,7 +75,11 @@ void gxRuntime::closeRuntime(gxRuntime* runtime) {
 }
 
 gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* debugger)
-    : instance_(instance), sdl_(new Sdl(*this)), debugger_(debugger), commandLine_(commandLine) {
+    : instance_(instance),
+      harness_(new gxHarness),
+      sdl_(new Sdl(*this)),
+      debugger_(debugger),
+      commandLine_(commandLine) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // 2D displays present through a plain CPU framebuffer; a GL renderer behind
     // the window surface would only add start-up time.
@@ -103,7 +109,25 @@ gxRuntime::~gxRuntime() {
     delete sdl_;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    delete harness_;
 }
+
+namespace {
+
+bool isUserInput(uint32_t type) {
+    switch (type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
 
 void gxRuntime::Sdl::handleEvent(const SDL_Event& e) {
     uint32_t base = requestEventBase();
@@ -121,6 +145,11 @@ void gxRuntime::Sdl::handleEvent(const SDL_Event& e) {
         return;
     }
     if (rt.busy_) return;
+    // Under an input script the window system's keyboard and mouse are not
+    // heard, nor focus changes, which would suspend the program at a moment
+    // the script does not know.
+    bool script = rt.harness_->scripted() && !rt.feeding_;
+    if (script && isUserInput(e.type)) return;
     if (rt.input_ && !rt.suspended_) handleInputEvent(e);
     switch (e.type) {
         case SDL_QUIT: rt.requestClose(); break;
@@ -128,10 +157,10 @@ void gxRuntime::Sdl::handleEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: rt.requestClose(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (rt.autoSuspend_) rt.suspend();
+                    if (rt.autoSuspend_ && !script) rt.suspend();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (rt.autoSuspend_) rt.resume();
+                    if (rt.autoSuspend_ && !script) rt.resume();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -152,6 +181,7 @@ void gxRuntime::requestClose() {
 }
 
 bool gxRuntime::poll() {
+    feedScript();
     SDL_Event e;
     while (true) {
         bool got = (suspended_ && running_) ? SDL_WaitEvent(&e) != 0 : SDL_PollEvent(&e) != 0;
@@ -173,9 +203,14 @@ void gxRuntime::refreshIfDue() {
 }
 
 bool gxRuntime::delay(int milliseconds) {
+    if (harness_->virtualClock()) {
+        harness_->advance(static_cast<int64_t>(std::max(milliseconds, 0)) * 1000);
+        return poll();
+    }
     int32_t start = systemMillisecs();
     SDL_Event e;
     while (true) {
+        feedScript();
         if (suspended_ && running_) {
             if (SDL_WaitEvent(&e)) sdl_->handleEvent(e);
             continue;
@@ -230,7 +265,7 @@ bool gxRuntime::graphicsLost() const { return false; }
 gxTimer* gxRuntime::createTimer(int hertz) {
     // A rate outside 1..1000 would give a period the system refuses; clamp it.
     hertz = std::clamp(hertz, 1, 1000);
-    gxTimer* t = Arena::get().create<gxTimer>(1000 / hertz);
+    gxTimer* t = Arena::get().create<gxTimer>(1000 / hertz, harness_->virtualClock() ? harness_ : nullptr);
     timers_.toHandle(t);
     return t;
 }

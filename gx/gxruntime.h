@@ -17,6 +17,7 @@ class Debugger;
 class gxAudio;
 class gxFileSystem;
 class gxGraphics;
+class gxHarness;
 class gxInput;
 struct gxDisplayMode;
 class gxTimer;
@@ -34,11 +35,17 @@ public:
     static void postResumeRequest();
     static void postEndRequest();
 
-    // Pumps pending events; false once the program is to end. Blocks while the
-    // program is suspended and still running.
+    // Pumps pending events (first the input script's events that are due);
+    // false once the program is to end. Blocks while the program is suspended
+    // and still running.
     bool poll();
-    // Waits while pumping; false once the program is to end.
+    // Waits while pumping; false once the program is to end. Under the
+    // virtual clock the clock moves on and nothing waits.
     bool delay(int milliseconds);
+
+    // The test harness of this run (gx/harness.h): the program's clock, the
+    // frame count, scripted input, frame pictures and logs.
+    gxHarness& harness() const { return *harness_; }
 
     void setTitle(const std::string& title, const std::string& closePrompt);
     const std::string& title() const { return title_; }
@@ -126,8 +133,11 @@ private:
     void setMouseFromWindow(int x, int y);
     void resetInput();
     void closeLibraries();
+    // Hands the script's due events to the event handler (input.cpp).
+    void feedScript();
 
     void* instance_;
+    gxHarness* harness_;
     Sdl* sdl_;
     Debugger* debugger_;
     std::string commandLine_;
@@ -135,6 +145,7 @@ private:
     bool pointerVisible_ = true;
     bool suspended_ = false;
     bool busy_ = false;
+    bool feeding_ = false;  // the event handled comes from the input script
     bool running_ = true;
     bool autoSuspend_ = false;
     HandleSet<gxTimer> timers_{"Timer does not exist"};

@@ -1,6 +1,7 @@
 // gxTimer: a periodic tick source on a thread of its own. The thread counts
 // ticks and sets an auto-reset event; the program's thread waits for the event
-// and takes the ticks counted since its previous wait.
+// and takes the ticks counted since its previous wait. Under the harness's
+// virtual clock there is no thread: a wait moves the clock on to the next tick.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -10,9 +11,12 @@
 
 namespace vantor {
 
+class gxHarness;
+
 class gxTimer {
 public:
-    explicit gxTimer(int periodMs);
+    // `virtualClock`: the harness whose virtual clock the timer follows, or null.
+    explicit gxTimer(int periodMs, gxHarness* virtualClock = nullptr);
     ~gxTimer();
     // Blocks until at least one tick since the previous wait; the ticks since then.
     int wait();
@@ -27,6 +31,8 @@ private:
     std::condition_variable event_;
     bool signalled_ = false;
     bool stopping_ = false;
+    gxHarness* clock_;
+    int64_t startUs_ = 0;
     std::thread thread_;
 };
 

@@ -1,16 +1,19 @@
 // The input devices: state changes, lazy updates, the runtime's keyboard and
-// mouse events translated to the devices, the SDL scan code table, the
-// character translation of key numbers and the joysticks read through SDL.
+// mouse events translated to the devices, the input script's events made into
+// the window's, the SDL scan code table, the character translation of key
+// numbers and the joysticks read through SDL.
 // Key numbers are PC set-1 scan codes, plus 128 for the extended keys.
 #include "gx/input.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
+#include "gx/harness.h"
 #include "gx/sdl/sdl_window.h"
 
 namespace vantor {
@@ -262,6 +265,59 @@ void gxRuntime::Sdl::handleInputEvent(const SDL_Event& e) {
     }
 }
 
+// The script's events are made into the events the window system sends and
+// handled as those are, so every query sees them as real presses. A mouse
+// position in display pixels becomes the window point that maps back onto it
+// (exactly, when the window is at least the display's size).
+void gxRuntime::feedScript() {
+    gxHarness::Event ev;
+    while (harness_->nextDue(ev)) {
+        SDL_Event e{};
+        switch (ev.kind) {
+            case gxHarness::Event::Key:
+                e.type = ev.down ? SDL_KEYDOWN : SDL_KEYUP;
+                e.key.state = ev.down ? SDL_PRESSED : SDL_RELEASED;
+                e.key.keysym.scancode = static_cast<SDL_Scancode>(gxInput::scancodeFromKey(ev.a));
+                break;
+            case gxHarness::Event::Button:
+                e.type = ev.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.state = ev.down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.button = ev.a == gxInput::MouseLeft    ? SDL_BUTTON_LEFT
+                                  : ev.a == gxInput::MouseRight ? SDL_BUTTON_RIGHT
+                                                                : SDL_BUTTON_MIDDLE;
+                break;
+            case gxHarness::Event::Mouse: {
+                if (!graphics_ || !input_) continue;
+                int dw = graphics_->width(), dh = graphics_->height();
+                int x = std::clamp(ev.a, 0, dw - 1), y = std::clamp(ev.b, 0, dh - 1);
+                e.type = SDL_MOUSEMOTION;
+                if (displayMode_ == FullScreen && directInput_) {
+                    gxInputDevice* mouse = input_->mouse();
+                    e.motion.xrel = x - static_cast<int>(mouse->axis(gxInput::MouseAxisX));
+                    e.motion.yrel = y - static_cast<int>(mouse->axis(gxInput::MouseAxisY));
+                    break;
+                }
+                int cw = 0, ch = 0;
+                if (displayMode_ != FixedWindow && sdl_->window) SDL_GetWindowSize(sdl_->window, &cw, &ch);
+                if (cw > 0 && ch > 0) {
+                    x = static_cast<int>((static_cast<int64_t>(x) * cw + dw - 1) / dw);
+                    y = static_cast<int>((static_cast<int64_t>(y) * ch + dh - 1) / dh);
+                }
+                e.motion.x = x;
+                e.motion.y = y;
+                break;
+            }
+            case gxHarness::Event::End:
+                e.type = SDL_WINDOWEVENT;
+                e.window.event = SDL_WINDOWEVENT_CLOSE;
+                break;
+        }
+        feeding_ = true;
+        sdl_->handleEvent(e);
+        feeding_ = false;
+    }
+}
+
 void gxRuntime::moveMouse(int x, int y) {
     SDL_Window* window = sdl_->window;
     if (!graphics_ || !window) return;
@@ -342,6 +398,16 @@ int gxInput::toAscii(int key) {
     if (control && alt) return 0;  // no character on a US layout
     if (control) return controlChar(code, shift, static_cast<unsigned char>(c.plain));
     return static_cast<unsigned char>(shift ? c.shifted : c.plain);
+}
+
+int gxInput::scancodeFromKey(int key) {
+    static const auto table = [] {
+        std::array<int, gxInputDevice::kKeys> t{};
+        for (int sc = SDL_NUM_SCANCODES - 1; sc > 0; --sc)
+            if (int k = keyFromScancode(sc)) t[static_cast<size_t>(k)] = sc;
+        return t;
+    }();
+    return key > 0 && key < gxInputDevice::kKeys ? table[static_cast<size_t>(key)] : 0;
 }
 
 int gxInput::keyFromScancode(int sc) {

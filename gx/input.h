@@ -117,6 +117,9 @@ public:
 
     // The key number of an SDL scan code, 0 for keys that have none.
     static int keyFromScancode(int sdlScancode);
+    // The SDL scan code that gives a key number (the first, for keys two
+    // codes give), 0 for numbers no key has.
+    static int scancodeFromKey(int key);
 
 private:
     gxRuntime* runtime_;

@@ -8,7 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,7 +27,7 @@ struct gxMovie::Decoder {
     SwsContext* scaler = nullptr;
     int stream = -1;
     double timeBase = 0;
-    std::chrono::steady_clock::time_point start;
+    int64_t startUs = 0;  // on the display's clock (virtual under the harness)
     bool ended = false;
 
     ~Decoder() {
@@ -79,7 +79,7 @@ gxMovie* gxMovie::open(gxGraphics* graphics, const std::string& file) {
     movie->canvas_ = canvas;
     movie->decoder_ = d.release();
     movie->playing_ = true;
-    movie->decoder_->start = std::chrono::steady_clock::now();
+    movie->decoder_->startUs = graphics->clockUs();
     return movie;
 }
 
@@ -94,7 +94,7 @@ int gxMovie::height() const { return canvas_->height(); }
 bool gxMovie::update() {
     if (!playing_) return false;
     Decoder& d = *decoder_;
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - d.start).count();
+    double now = static_cast<double>(graphics_->clockUs() - d.startUs) / 1e6;
     bool shown = false;
     // Decode until the frame due now; always show at least the next frame.
     while (true) {

@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "gx/gxruntime.h"
 #include "gx/gxtimer.h"
+#include "gx/harness.h"
 #include "startup/modules.h"
 #include "startup/runtime.h"
 
@@ -41,7 +42,7 @@ void Delay(int millisecs) {
     if (!rt().delay(millisecs)) endQuietly();
 }
 
-int MilliSecs() { return systemMillisecs(); }
+int MilliSecs() { return rt().harness().milliSecs(); }
 
 std::string CommandLine() { return rt().commandLine(); }
 
