@@ -7,10 +7,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/path.h"
 #include "cpu/arena.h"
@@ -244,9 +246,37 @@ public:
 
 // ---- opening and closing ----
 
+namespace {
+
+// ALSA's error handler type: file, line, function, error number, format.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Opens the default device without a word on stderr. With no sound card
+// OpenAL's ALSA backend fails, and both ALSA and OpenAL print why; a player
+// should only get a silent game. Unless the user asked for OpenAL's log
+// (ALSOFT_LOGLEVEL, which it reads once, on its first call) its log is off
+// while it starts, and ALSA, which it loads, gets an error handler that
+// prints nothing. ALSA stays loaded here so that handler is kept.
+ALCdevice* openDefaultDevice() {
+    static bool quietened = false;
+    if (quietened || std::getenv("ALSOFT_LOGLEVEL")) return alcOpenDevice(nullptr);
+    quietened = true;
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+        auto setHandler = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (setHandler) setHandler(silentAlsaError);
+    }
+    setenv("ALSOFT_LOGLEVEL", "0", 1);
+    ALCdevice* dev = alcOpenDevice(nullptr);
+    unsetenv("ALSOFT_LOGLEVEL");
+    return dev;
+}
+
+}  // namespace
+
 gxAudio* gxAudio::open() {
     if (g_open) return nullptr;
-    ALCdevice* dev = alcOpenDevice(nullptr);
+    ALCdevice* dev = openDefaultDevice();
     if (!dev) return nullptr;
     // Room for many voices at once; OpenAL's default is far fewer.
     const ALCint attrs[] = {ALC_FREQUENCY, 44100, ALC_MONO_SOURCES, 8192, ALC_STEREO_SOURCES, 256, 0};

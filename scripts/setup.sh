@@ -14,6 +14,7 @@ packages=(
   libfluidsynth-dev fluid-soundfont-gm
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth xdotool sox
+  desktop-file-utils
   libirrlicht-dev
   assimp-testmodels libassimp-dev
 )

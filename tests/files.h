@@ -12,6 +12,21 @@
 
 namespace vantor::test {
 
+// A folder of its own under /tmp for one test, removed with everything in it
+// afterwards.
+struct TempDir {
+    explicit TempDir(const std::string& stem = "vantor-test") {
+        std::string pattern = "/tmp/" + stem + ".XXXXXX";
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempDir() {
+        if (!path.empty()) std::filesystem::remove_all(path);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path;
+};
+
 // The file's bytes; empty when it cannot be read.
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -31,7 +31,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
             if (o.substr(0, o.find('=')) == name) overridden = true;
         if (!overridden) envStore.push_back(entry);
     }
-    for (const std::string& o : env) envStore.push_back(o);
+    for (const std::string& o : env)
+        if (o.find('=') != std::string::npos) envStore.push_back(o);
     std::vector<char*> envp, args;
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -12,7 +12,7 @@ struct ProcessResult {
 };
 
 // Runs argv[0] with the given arguments; `env` entries ("NAME=value") are added
-// to this process's environment. Kills the program after `timeoutMs`.
+// to this process's environment, and an entry "NAME" alone removes NAME. Kills the program after `timeoutMs`.
 // `cwd`, when not empty, is the program's working folder.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                          int timeoutMs = 20000, const std::string& cwd = {});

@@ -11,7 +11,7 @@ namespace vantor::test {
 struct RunOptions {
     bool debug = true;                // --debug: the runtime's debugger prints the program's log
     std::vector<std::string> args{};  // the program's command line
-    std::vector<std::string> env{};   // "NAME=value" entries over the inherited environment
+    std::vector<std::string> env{};   // "NAME=value" entries over the inherited environment ("NAME": removed)
     std::string cwd{};                // working folder; empty: this process's
     int timeoutMs = 20000;
     std::string host = VANTOR_BIN;    // the executable that links and runs the module

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,43 @@ TEST_F(SoundCommands, NoOutputDeviceAnswersZero) {
     ProcessResult r = runModule("snd_nodevice", {.env = {"ALSOFT_DRIVERS=none"}, .cwd = dir, .timeoutMs = 30000});
     EXPECT_TRUE(hasLines(r.err, {"load 0", "music 0", "play 0", "channel 0", "end"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// The lines of `text` that the sound libraries wrote (ALSA, OpenAL).
+std::string soundLibraryLines(const std::string& text) {
+    std::string found, line;
+    std::istringstream in(text);
+    while (std::getline(in, line))
+        for (const char* mark : {"ALSA", "alsa", "AL lib", "ALSOFT", "openal"})
+            if (line.find(mark) != std::string::npos) {
+                found += line + "\n";
+                break;
+            }
+    return found;
+}
+
+// With OpenAL on the machine's own drivers and no sound card, the program
+// runs silent and stderr holds only its own lines; the sound libraries'
+// complaints come back when the user asks for OpenAL's log, which shows
+// they would be there otherwise.
+TEST_F(SoundCommands, NoSoundCardIsQuiet) {
+    struct QuietCase {
+        const char* name;
+        const char* logLevel;  // ALSOFT_LOGLEVEL, or null: unset
+        bool quiet;
+    };
+    for (const QuietCase& c : {QuietCase{"as a player starts it", nullptr, true},
+                               QuietCase{"with OpenAL's log asked for", "ALSOFT_LOGLEVEL=1", false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> env = {"ALSOFT_DRIVERS", "SDL_AUDIODRIVER", "ALSOFT_LOGLEVEL"};
+        if (c.logLevel) env.push_back(c.logLevel);
+        ProcessResult r = runModule("snd_nodevice", {.env = env, .cwd = dir, .timeoutMs = 30000});
+        if (!hasLine(r.err, "load 0")) GTEST_SKIP() << "this machine has a sound card";
+        EXPECT_TRUE(hasLines(r.err, {"music 0", "play 0", "channel 0", "end"}));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        if (c.quiet) EXPECT_EQ(soundLibraryLines(r.err), "");
+        else EXPECT_NE(soundLibraryLines(r.err), "") << r.err;
+    }
 }
 
 }  // namespace

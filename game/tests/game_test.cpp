@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/files.h"
 #include "tests/output.h"
 #include "tests/program.h"
 #include "tests/xserver.h"
@@ -27,16 +28,6 @@ using namespace vantor::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder of its own for one run, removed afterwards.
-struct TempDir {
-    TempDir() {
-        char name[] = "/tmp/plinkwood-test.XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string path;
-};
 
 // The 22 fields of the save file, in the file's order.
 struct Save {

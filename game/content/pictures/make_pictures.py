@@ -1,4 +1,5 @@
-"""Makes every picture of Plinkwood into DATA_FOLDER/content.
+"""Makes every picture of Plinkwood into DATA_FOLDER/content, and the
+application icon in its sizes into DATA_FOLDER/icons.
 
 Usage: make_pictures.py DATA_FOLDER [NAME_PART ...]
 With name parts, only the pictures whose file names contain one of them are
@@ -15,6 +16,7 @@ from common import grey, on_black, save_bmp, save_jpg, save_png  # noqa: E402
 import comics  # noqa: E402
 import effects  # noqa: E402
 import helppages  # noqa: E402
+import icon  # noqa: E402
 import pages  # noqa: E402
 import ui  # noqa: E402
 import worlds  # noqa: E402
@@ -113,6 +115,17 @@ def common_jobs(palette):
     return jobs
 
 
+def icon_jobs():
+    """The icon in every size (one drawing scaled down, made once)."""
+    made = {}
+
+    def size(s):
+        if not made:
+            made.update(icon.icons())
+        return made[s]
+    return [("icons/plinkwood-%d.png" % s, lambda s=s: size(s)) for s in icon.SIZES]
+
+
 def write(path, result):
     """A maker returns a picture, or (kind, picture[, size])."""
     if not isinstance(result, tuple):
@@ -132,21 +145,20 @@ def write(path, result):
 def main():
     data = sys.argv[1]
     wanted = sys.argv[2:]
-    content = os.path.join(data, "content")
     palette = ui.palette()
     jobs = common_jobs(palette)
     for world in range(1, 5):
         jobs += world_jobs(world)
+    jobs = [("content/" + name, make) for name, make in jobs] + icon_jobs()
     count = 0
     for name, make in jobs:
         if wanted and not any(w in name for w in wanted):
             continue
-        path = os.path.join(content, name)
         result = make()
         if result is not None:
-            write(path, result)
+            write(os.path.join(data, name), result)
         count += 1
-    print("%d pictures written to %s" % (count, content))
+    print("%d pictures written to %s" % (count, data))
 
 
 if __name__ == "__main__":
