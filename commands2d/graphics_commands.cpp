@@ -204,7 +204,9 @@ void VWait(int) {
 
 void Flip(int vwait) {
     graphicsModule().graphics->flip(vwait != 0);
-    pollOrEnd();
+    // The window's events; an input script's lines for this frame wait for
+    // the program's first look at input after the Flip.
+    if (!rt().poll(false)) endQuietly();
 }
 
 int GraphicsWidth() { return graphicsModule().graphics->width(); }

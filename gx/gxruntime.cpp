@@ -180,8 +180,8 @@ void gxRuntime::requestClose() {
     postEndRequest();
 }
 
-bool gxRuntime::poll() {
-    feedScript();
+bool gxRuntime::poll(bool script) {
+    if (script) feedScript();
     SDL_Event e;
     while (true) {
         bool got = (suspended_ && running_) ? SDL_WaitEvent(&e) != 0 : SDL_PollEvent(&e) != 0;

@@ -35,10 +35,10 @@ public:
     static void postResumeRequest();
     static void postEndRequest();
 
-    // Pumps pending events (first the input script's events that are due);
-    // false once the program is to end. Blocks while the program is suspended
-    // and still running.
-    bool poll();
+    // Pumps pending events (first the input script's events that are due,
+    // unless `script` is false); false once the program is to end. Blocks
+    // while the program is suspended and still running.
+    bool poll(bool script = true);
     // Waits while pumping; false once the program is to end. Under the
     // virtual clock the clock moves on and nothing waits.
     bool delay(int milliseconds);

@@ -15,7 +15,8 @@ class gxCanvas;
 
 class gxHarness {
 public:
-    // One line of an input script: at the first event poll after Flip `frame`.
+    // One line of an input script: at the first look at input (or wait) after
+    // Flip `frame` has returned; flushes and the Flip itself leave it waiting.
     struct Event {
         enum Kind { Key, Mouse, Button, End };
         int frame = 0;

@@ -50,8 +50,11 @@ void gxInputDevice::reset() {
     put_ = get_ = 0;
 }
 
+// A flush takes in what the window system has sent and drops it, but leaves
+// an input script's due lines for the next query: a scripted press stands
+// for one made after the program's flush, as a player's press would be.
 void gxInputDevice::flush() {
-    update();
+    if (runtime_) runtime_->poll(false);
     for (int32_t& h : hits_) h = 0;
     put_ = get_ = 0;
 }

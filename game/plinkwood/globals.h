@@ -86,6 +86,7 @@ void settex(int entity, int texture);
 #ifdef PLINKWOOD_TEST_HOOKS
 void hookshot(void);
 int autoclose(int* frames, int helppage);
+void hookmark(const char* where);
 #else
 static inline void hookshot(void) {}
 #endif

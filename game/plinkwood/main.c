@@ -79,12 +79,26 @@ void present(void) {
 #ifdef PLINKWOOD_TEST_HOOKS
 /* Test builds: F12 saves the picture on screen as shotN.bmp in the folder
    PLINKWOOD_SHOTS names, so a harness can look at any screen. */
+static int hookflips;
 void hookshot(void) {
-    static int count;
-    if (!KeyHit(88)) return;
+    static int count, asked = -1;
+    hookflips++;
+    /* Only asked for with a folder: the key's query takes in input, which
+       would change when an input script's presses arrive. */
+    if (asked < 0) asked = _kzStrCompare(GetEnv(S("PLINKWOOD_SHOTS")), S("")) != 0;
+    if (!asked || !KeyHit(88)) return;
     kzStr* folder = GetEnv(S("PLINKWOOD_SHOTS"));
     count++;
     SaveBuffer(FrontBuffer(), _kzStrConcat(folder, S(numbered("/shot", count, 0, ".bmp"))));
+}
+
+/* Test builds: with PLINKWOOD_MARKS set, a log line "mark WHERE after flip
+   N" where the game starts waiting for the player or starts play, so input
+   scripts can be timed to the game's Flips. */
+void hookmark(const char* where) {
+    static int on = -1;
+    if (on < 0) on = _kzStrCompare(GetEnv(S("PLINKWOOD_MARKS")), S("")) != 0;
+    if (on) DebugLog(_kzStrConcat(_kzStrConcat(S("mark "), S(where)), _kzStrConcat(S(" after flip "), _kzStrFromInt(hookflips))));
 }
 
 /* Test builds: with PLINKWOOD_AUTOCLOSE set, help and comic pages and
@@ -487,6 +501,7 @@ static void waitscreen(int presents) {
 #ifdef PLINKWOOD_TEST_HOOKS
     /* Test builds pass the wait screens by themselves when asked to. */
     if (_kzStrCompare(GetEnv(S("PLINKWOOD_NO_WAIT")), S("")) != 0) keypressed = 5;
+    hookmark("wait");
 #endif
     while (keypressed <= 0) getmykey();
     keypressed = 0;

@@ -316,6 +316,9 @@ static int buttons(int picked, int* slidermoved) {
 int menu(void) {
     for (;;) {
         entry();
+#ifdef PLINKWOOD_TEST_HOOKS
+        hookmark("menu");
+#endif
         int slidermoved = 0;
         int go = GO_ON;
         while (go == GO_ON) {

@@ -493,6 +493,7 @@ static int playloop(void) {
 #ifdef PLINKWOOD_TEST_HOOKS
     playframes = 0;
     tracing = hookflag("PLINKWOOD_TRACE");
+    hookmark("play");
     loadsolution();
 #endif
     for (;;) {

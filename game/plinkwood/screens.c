@@ -98,6 +98,7 @@ void stopgame(int message) {
 
     int buttons[3] = {e_ok, e_cancel, e_proceed};
 #ifdef PLINKWOOD_TEST_HOOKS
+    hookmark("message");
     int hookframes = 0;
 #endif
     for (int done = 0; !done;) {
@@ -167,6 +168,7 @@ void showhelp(int page) {
 
 #ifdef PLINKWOOD_TEST_HOOKS
     int hookframes = 0;
+    hookmark("page");
 #endif
     int counter = 0, choice = 0;
     float x = 0, z = 0;
@@ -215,6 +217,7 @@ void drawcomix(int n) {
     FlushKeys();
 #ifdef PLINKWOOD_TEST_HOOKS
     int hookframes = 0;
+    hookmark("comic");
 #endif
     while (!KeyHit(1)) {
         if (altf4()) quitgame();

@@ -22,85 +22,14 @@
 #include "tests/files.h"
 #include "tests/output.h"
 #include "tests/program.h"
+#include "game_files.h"
 #include "tests/xserver.h"
 
 using namespace vantor::test;
+using namespace plinkwood::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The 22 fields of the save file, in the file's order.
-struct Save {
-    float window = 0, user = 1;
-    int level[6] = {101, 101, 101, 101, 101, 101};
-    int world[6] = {1, 1, 1, 1, 1, 1};
-    float snd = 0.5f, mus = 0.5f;
-    int color[6] = {10, 53, 31, 15, 99, 83};
-
-    std::string bytes() const {
-        std::string out;
-        auto put = [&out](const void* v) { out.append(static_cast<const char*>(v), 4); };
-        put(&window);
-        put(&user);
-        for (int n = 0; n < 6; n++) put(&level[n]), put(&world[n]);
-        put(&snd);
-        put(&mus);
-        for (int n = 0; n < 6; n++) put(&color[n]);
-        return out;
-    }
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Field by field, so a failure names the field.
-void expectSave(const std::string& actual, const Save& want) {
-    ASSERT_EQ(actual.size(), 88u);
-    std::string expected = want.bytes();
-    static const char* names[22] = {"window", "user", "level1", "world1", "level2", "world2", "level3", "world3",
-                                    "level4", "world4", "level5", "world5", "level6", "world6", "snd_volume",
-                                    "mus_volume", "color1", "color2", "color3", "color4", "color5", "color6"};
-    for (int i = 0; i < 22; i++) {
-        uint32_t a, e;
-        std::memcpy(&a, actual.data() + i * 4, 4);
-        std::memcpy(&e, expected.data() + i * 4, 4);
-        EXPECT_EQ(a, e) << names[i];
-    }
-}
-
-// One pixel (r, g, b) of a 24-bit bottom-up BMP.
-struct Rgb {
-    int r = -1, g = -1, b = -1;
-};
-Rgb pixel(const std::string& bmp, int x, int y) {
-    if (bmp.size() < 54) return {};
-    int32_t offset, width, height;
-    uint16_t bpp;
-    std::memcpy(&offset, bmp.data() + 10, 4);
-    std::memcpy(&width, bmp.data() + 18, 4);
-    std::memcpy(&height, bmp.data() + 22, 4);
-    std::memcpy(&bpp, bmp.data() + 28, 2);
-    if (bpp != 24 || x >= width || y >= height) return {};
-    size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
-    size_t at = offset + stride * (height - 1 - y) + x * 3;
-    if (at + 3 > bmp.size()) return {};
-    auto u = [&](size_t i) { return static_cast<unsigned char>(bmp[i]); };
-    return {u(at + 2), u(at + 1), u(at)};
-}
-
-// The current profile's name plate is lit orange (255, 166, 0) under the
-// menu's light; the others are not.
-bool orange(Rgb c) { return c.r > 200 && c.g > 120 && c.g < 190 && c.b < 60; }
-// A point of profile n's plate on the 800 x 600 menu, left of its name.
-int plateY(int n) { return 177 + 52 * (n - 1); }
-constexpr int kPlateX = 624;
 
 // The figures of the level numbering, from the shipped level tree: world w
 // holds the files levels/w/level101.prn .. level200.prn.
@@ -281,20 +210,6 @@ TEST(PlinkwoodGame, SaveFileAsFoundAndAsWrittenBack) {
 // ---- the board ----
 
 // A save file whose current profile (1) stands on (world, level); `window` 1
-// opens a window instead of the full screen.
-Save standingOn(int world, int level, float window = 0) {
-    Save s;
-    s.window = window;
-    s.level[0] = level;
-    s.world[0] = world;
-    return s;
-}
-
-// The board view: the camera looks down at (4, -3) and shows 100.5 pixels
-// a unit (height 6.928, zoom 1.74, 800 x 600). The screen point of the
-// centre of cell (i, j).
-int cellPx(int i) { return static_cast<int>(std::lround(400 + (0.32 * i + 0.16 - 4) * (400 / (6.928 / 1.74)))); }
-int cellPy(int j) { return static_cast<int>(std::lround(300 - (-(0.32 * j + 0.16) + 3) * (400 / (6.928 / 1.74)))); }
 
 // The grid of a level's text form: row j of the field is line j + 1 of the
 // 18 lines after "board", column i is character i.
@@ -311,7 +226,6 @@ std::vector<std::string> levelGrid(int world, int level) {
     return grid;
 }
 
-int brightness(Rgb c) { return c.r + c.g + c.b; }
 
 // A level played by itself from a profile standing on it: the test build
 // presses Play, closes the pages and messages by itself and, with

@@ -45,13 +45,18 @@ Pixel buttonPixel(int action) {
 // is centred 0.48 below the middle.
 Pixel proceedPixel() { return {400, static_cast<int>(std::lround(300 + 0.48 / 1.99 * 1.74 * 400))}; }
 
+// The comic view lies 8 units left of the board view; its button to go on
+// is the part at x 2.0 .. 3.75, z -2.95 .. -2.22 from the view's middle.
+Pixel continuePixel() { return worldPixel(kCamX + 2.875, kCamZ - 2.585); }
+
 FlowTiming gameTiming() {
     FlowTiming t;
-    t.openhole = 34;
-    t.toMessage = 60;
+    t.openhole = 120;
+    t.toMessage = 40;
     t.toPage = 120;
-    t.pageToPlay = 2;
-    t.messageToPlay = 80;
+    t.pageToPlay = 0;
+    t.messageToPlay = 55;
+    t.comicToPlay = 40;
     return t;
 }
 
@@ -68,6 +73,15 @@ int helpPagesBefore(int world, int level) {
     for (int k = 0; pages[world][k]; k++)
         if (pages[world][k] == level) return 1;
     return 0;
+}
+
+bool comicBefore(int world, int level) {
+    static const int pages[5][6] = {
+        {0}, {101, 105, 121, 128, 131, 0}, {101, 116, 135, 0}, {101, 104, 124, 0}, {101, 121, 133, 0}};
+    if (world < 1 || world > 4) return false;
+    for (int k = 0; pages[world][k]; k++)
+        if (pages[world][k] == level) return true;
+    return false;
 }
 
 LevelScript levelScript(const LevelSetup& setup, const Solution& solution, int start, const FlowTiming& t,
@@ -132,12 +146,17 @@ LevelScript levelScript(const LevelSetup& setup, const Solution& solution, int s
         if (chain) {
             int at = s.won + t.toMessage;
             click(at, proceedPixel(), 1);
+            bool comic = comicBefore(nextWorld, nextLevel);
+            if (comic) {
+                at += t.toPage;
+                click(at, continuePixel(), 1);
+            }
             int pages = helpPagesBefore(nextWorld, nextLevel);
             for (int k = 0; k < pages; k++) {
                 at += t.toPage;
                 click(at, proceedPixel(), 1);
             }
-            s.next = at + (pages ? t.pageToPlay : t.messageToPlay);
+            s.next = at + (pages ? t.pageToPlay : comic ? t.comicToPlay : t.messageToPlay);
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const Line& a, const Line& b) { return a.frame < b.frame; });

@@ -25,20 +25,24 @@ Pixel cellPixel(int i, int j);
 // undo, restart), or of the message box's button to go on.
 Pixel buttonPixel(int action);
 Pixel proceedPixel();
+Pixel continuePixel();
 
 // How the game's flow spends Flips around a level's play, on the virtual
 // clock. Figures taken from the game; the chained play test checks them.
 struct FlowTiming {
     int openhole = 0;        // Flips while the exit opens (inside one board frame)
     int toMessage = 0;       // from the winning frame to the message box taking clicks
-    int toPage = 0;          // from a click that closes a message or page to the next page taking clicks
+    int toPage = 0;          // from a click that closes a message, comic or page to the next one taking clicks
     int pageToPlay = 0;      // from the click that closes the last page to the first frame of play
-    int messageToPlay = 0;   // from the click on the message to play, when no page comes
+    int messageToPlay = 0;   // from the click on the message to play, when no page or comic comes
+    int comicToPlay = 0;     // from the click that closes a comic to play, when no page comes
 };
 FlowTiming gameTiming();
 
-// The help pages the game shows before play on a level (each needs a click).
+// The help pages the game shows before play on a level (each needs a
+// click), and whether a comic page comes first (closed with its button).
 int helpPagesBefore(int world, int level);
+bool comicBefore(int world, int level);
 
 struct LevelScript {
     int start = 0;  // the Flip before play's first frame

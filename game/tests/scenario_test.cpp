@@ -1,0 +1,226 @@
+// The game as a player meets it, scripted: the release game run on the
+// runtime's virtual clock with an input script (keys, mouse moves and
+// clicks by frame), pictures of chosen frames and the log of the sounds
+// started. Every scenario runs twice and must repeat exactly: the same log,
+// the same sounds at the same frames, the same pictures byte for byte.
+// Frames are counted in Flips from the start: the wait screens wait after
+// Flip 43 and 63, the menu is up after Flip 95.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game_files.h"
+#include "tests/files.h"
+#include "tests/process.h"
+
+using namespace vantor::test;
+using namespace plinkwood::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Lines of an input script.
+struct Script {
+    std::string text;
+    Script& line(int frame, const std::string& what) {
+        text += std::to_string(frame) + " " + what + "\n";
+        return *this;
+    }
+    Script& key(int frame, int code) {
+        return line(frame, "key " + std::to_string(code) + " down").line(frame + 1, "key " + std::to_string(code) + " up");
+    }
+    Script& click(int frame, int x, int y, int button = 1) {
+        line(frame, "mouse " + std::to_string(x) + " " + std::to_string(y));
+        line(frame, "button " + std::to_string(button) + " down");
+        return line(frame + 1, "button " + std::to_string(button) + " up");
+    }
+    // Space past both wait screens to the menu (up after Flip 95).
+    Script& toMenu() { return key(43, kSpace).key(63, kSpace); }
+    static constexpr int kSpace = 57, kEscape = 1, kF1 = 59;
+};
+
+// Screen points: the menu's buttons and the message box's (the menu camera
+// looks down at (4, 3), the board camera at (4, -3), 100.46 pixels a unit).
+constexpr int kPlayX = 134, kPlayY = 535;
+constexpr int kNewX = 291, kNewY = 535;
+constexpr int kOkX = 253, kCancelX = 547, kProceedX = 400, kBoxButtonY = 468;
+constexpr int kContinueX = 689, kContinueY = 560;  // the comic page's button
+constexpr int kSoundX = 458;
+// The sound slider's track runs from z 0.6 to 2.6; a click at z gives (z - 0.6) / 2.
+int sliderY(double z) { return static_cast<int>(std::lround(300 - (z - 3) * (400 / (6.928 / 1.74)))); }
+
+struct GameRun {
+    ProcessResult result;
+    std::string audio, save;
+    std::map<int, std::string> shots;
+};
+
+// The release game from its data folder with `save` as the player's save
+// file (none when empty).
+GameRun play(const Script& script, const std::vector<int>& shots, const std::string& save = {}) {
+    TempDir home("plinkwood-scenario");
+    std::string savePath = home.path + "/Plinkwood/game.prn";
+    if (!save.empty()) writeAll(savePath, save);
+    std::ofstream(home.path + "/input.txt") << script.text;
+    std::string frames;
+    for (int f : shots) frames += (frames.empty() ? "" : ",") + std::to_string(f);
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + home.path,
+                                    "VANTOR_DEBUG=1",
+                                    "VANTOR_VIRTUAL_CLOCK=1",
+                                    "VANTOR_INPUT=" + home.path + "/input.txt",
+                                    "VANTOR_SHOTS=" + home.path,
+                                    "VANTOR_SHOT_FRAMES=" + frames,
+                                    "VANTOR_AUDIO_LOG=" + home.path + "/audio.log"};
+    GameRun run;
+    run.result = runProcess({PLINKWOOD_GAME}, env, 300000, PLINKWOOD_DATA);
+    run.audio = readFile(home.path + "/audio.log");
+    run.save = readFile(savePath);
+    for (int f : shots) run.shots[f] = readFile(home.path + "/frame" + std::to_string(f) + ".bmp");
+    return run;
+}
+
+// Plays the scenario twice; the second run must repeat the first exactly.
+GameRun playTwice(const Script& script, const std::vector<int>& shots, const std::string& save = {}) {
+    GameRun first = play(script, shots, save);
+    EXPECT_FALSE(first.result.timedOut);
+    EXPECT_EQ(first.result.exitCode, 0) << first.result.err.substr(0, 2000);
+    GameRun second = play(script, shots, save);
+    EXPECT_EQ(first.result.err, second.result.err) << "the game's log differs between two runs";
+    EXPECT_EQ(first.audio, second.audio) << "the sounds started differ between two runs";
+    EXPECT_EQ(first.save, second.save);
+    for (int f : shots) {
+        EXPECT_FALSE(first.shots[f].empty()) << "no picture of frame " << f;
+        EXPECT_TRUE(first.shots[f] == second.shots[f]) << "the picture of frame " << f << " differs between two runs";
+    }
+    if (const char* keep = std::getenv("PLINKWOOD_KEEP_SHOTS")) {
+        for (auto& [f, bmp] : first.shots) writeAll(std::string(keep) + "/frame" + std::to_string(f) + ".bmp", bmp);
+        writeAll(std::string(keep) + "/audio.log", first.audio);
+    }
+    return first;
+}
+
+// Sound lines "FRAME FILE VOLUME PITCH" of the audio log.
+struct Sound {
+    int frame = 0;
+    std::string file;
+};
+std::vector<Sound> sounds(const std::string& log) {
+    std::vector<Sound> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        Sound s;
+        if (l >> s.frame >> s.file) out.push_back(s);
+    }
+    return out;
+}
+bool soundBetween(const std::string& log, const std::string& file, int from, int to) {
+    for (const Sound& s : sounds(log))
+        if (s.file == file && s.frame >= from && s.frame <= to) return true;
+    return false;
+}
+
+bool dark(Rgb c) { return c.r + c.g + c.b < 200; }
+
+// The menu on a first start: the first profile is current; a click on the
+// third profile's plate makes it current (lit); a click high on the sound
+// slider's track sets the sound volume; New game asks first, and Cancel
+// leaves everything as it was; Escape saves and ends.
+TEST(PlinkwoodScenario, MenuProfilesVolumeAndNewGameCancelled) {
+    Script s;
+    s.toMenu()
+        .click(100, kPlateX, plateY(3))
+        .click(120, kSoundX, sliderY(2.2))
+        .click(140, kNewX, kNewY)
+        .click(200, kCancelX, kBoxButtonY)
+        .key(260, Script::kEscape);
+    GameRun r = playTwice(s, {96, 190, 250});
+    // Plates: the first lit on the first menu frame, the third after the click.
+    for (int n = 1; n <= 6; n++) {
+        EXPECT_EQ(orange(pixel(r.shots[96], kPlateX, plateY(n))), n == 1) << "plate " << n;
+        EXPECT_EQ(orange(pixel(r.shots[250], kPlateX, plateY(n))), n == 3) << "plate " << n;
+    }
+    // The question is up over a dimmed menu, and gone after Cancel.
+    EXPECT_TRUE(dark(pixel(r.shots[190], 700, 560)));
+    EXPECT_FALSE(dark(pixel(r.shots[250], 700, 560)));
+    // The music from the first menu frame; the button sound of New game; the
+    // profile's own sound when the slider is let go.
+    EXPECT_TRUE(soundBetween(r.audio, "snd/music_menu.wav", 95, 97)) << r.audio;
+    EXPECT_TRUE(soundBetween(r.audio, "snd/button.wav", 140, 142)) << r.audio;
+    // The volume as picked on the track: within a hundredth of 0.8.
+    ASSERT_EQ(r.save.size(), 88u);
+    Save want;  // a first start shows the full screen
+    std::memcpy(&want.snd, r.save.data() + 56, 4);
+    EXPECT_NEAR(want.snd, 0.8, 0.01);
+    want.user = 3;
+    expectSave(r.save, want);
+}
+
+// New game with Ok from a profile standing on level 104: the profile goes
+// back to world 1 level 101, whose comic page and two help pages open the
+// play; Escape to the menu and Escape again save it there.
+TEST(PlinkwoodScenario, NewGameConfirmedStartsAgain) {
+    Script s;
+    s.toMenu()
+        .click(100, kNewX, kNewY)
+        .click(160, kOkX, kBoxButtonY)         // the question is up after Flip 136
+        .click(260, kContinueX, kContinueY)    // the comic page, up after Flip 238
+        .click(360, kProceedX, kBoxButtonY)    // the help pages, up after Flip 297
+        .click(370, kProceedX, kBoxButtonY)
+        .key(400, Script::kEscape)             // play from Flip 370
+        .key(500, Script::kEscape);            // the menu, up after Flip 420
+    GameRun r = playTwice(s, {150, 300}, standingOn(1, 104).bytes());
+    EXPECT_TRUE(dark(pixel(r.shots[150], 700, 560)));
+    EXPECT_FALSE(dark(pixel(r.shots[300], 400, 300)));
+    expectSave(r.save, standingOn(1, 101));
+}
+
+// From a first start into play: Play, the comic page, the tutorial's two
+// help pages; level 101 plays itself to the win; the message; level 102's
+// help page clicked on cell (9, 12) puts the deflector there (the game logs
+// "SuddenClick") and the level is won with no other input; level 103's page.
+// On 103: Space pauses (the message, Proceed goes on), F1 opens the keys
+// page, Escape goes to the menu and Play comes back to the same board.
+TEST(PlinkwoodScenario, FirstLevelsPauseHelpAndBackFromTheMenu) {
+    Script s;
+    s.toMenu()
+        .click(100, kPlayX, kPlayY)
+        .click(150, kContinueX, kContinueY)  // the comic page
+        .click(200, kProceedX, kBoxButtonY)  // the tutorial's pages
+        .click(210, kProceedX, kBoxButtonY)
+        .click(530, kProceedX, kBoxButtonY)  // 101 won after Flip 490: the message
+        .click(600, cellPx(9), cellPy(12))   // 102's page, on the cell
+        .click(1100, kProceedX, kBoxButtonY) // 102 won: the message
+        .click(1200, kProceedX, kBoxButtonY) // 103's page; play from Flip 1200
+        .key(1220, Script::kSpace)
+        .click(1270, kProceedX, kBoxButtonY)
+        .key(1330, Script::kF1)
+        .click(1350, kProceedX, kBoxButtonY)
+        .key(1380, Script::kEscape)
+        .click(1430, kPlayX, kPlayY)
+        .line(1500, "end");
+    GameRun r = playTwice(s, {580, 1090, 1260, 1340, 1420, 1499});
+    const std::string& log = r.result.err;
+    EXPECT_NE(log.find("SuddenClick 9"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_NE(log.find("we are in game already"), std::string::npos) << "Play set the level up again";
+    // 101 and 102 won: the win sound; the world's music runs from the first level.
+    EXPECT_TRUE(soundBetween(r.audio, "snd/win.wav", 480, 500)) << r.audio;
+    EXPECT_TRUE(soundBetween(r.audio, "snd/win.wav", 1040, 1060)) << r.audio;
+    // The deflector stands on (9, 12) before the ball comes.
+    Rgb before = pixel(r.shots[580], cellPx(3), cellPy(3));
+    Rgb deflector = pixel(r.shots[1090], cellPx(9), cellPy(12));
+    EXPECT_GT(std::abs(brightness(deflector) - brightness(before)), 60);
+    expectSave(r.save, standingOn(1, 103));
+}
+
+}  // namespace
