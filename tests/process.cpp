@@ -17,7 +17,7 @@ extern char** environ;
 namespace vantor::test {
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, int timeoutMs,
-                         const std::string& cwd) {
+                         const std::string& cwd, const std::string& mark) {
     ProcessResult r;
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return r;
@@ -58,7 +58,9 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
         return r;
     }
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    size_t lineStart = 0;  // of the first line of err not yet compared with the mark
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
     char buf[4096];
@@ -80,6 +82,16 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
                 --open;
             } else {
                 (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+                if (i == 1 && !mark.empty()) {
+                    size_t end;
+                    while (r.markMs < 0 && (end = r.err.find('\n', lineStart)) != std::string::npos) {
+                        if (r.err.compare(lineStart, end - lineStart, mark) == 0)
+                            r.markMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                                 start)
+                                           .count();
+                        lineStart = end + 1;
+                    }
+                }
             }
         }
     }

@@ -10,7 +10,7 @@ ProcessResult runModuleFile(const std::string& path, const RunOptions& options) 
     if (options.debug) argv.push_back("--debug");
     argv.push_back(path);
     argv.insert(argv.end(), options.args.begin(), options.args.end());
-    return runProcess(argv, options.env, options.timeoutMs, options.cwd);
+    return runProcess(argv, options.env, options.timeoutMs, options.cwd, options.mark);
 }
 
 }  // namespace vantor::test

@@ -15,6 +15,7 @@ struct RunOptions {
     std::string cwd{};                // working folder; empty: this process's
     int timeoutMs = 20000;
     std::string host = VANTOR_BIN;    // the executable that links and runs the module
+    std::string mark{};               // a line of standard error to time (ProcessResult::markMs)
 };
 
 // What ctest's test environment sets, for programs run outside it (benchmarks).

@@ -1,0 +1,170 @@
+// Plinkwood at 800x600 in a window on a private X server (Xvfb, llvmpipe),
+// from its data folder, in the test build (the same game with the menu
+// marked in its log, Play pressed and levels played from their solutions):
+//   (a) start to the first menu frame: process start to the menu's mark;
+//   (b) frame times while levels are played, real clock, Flip paced at 60 Hz
+//       (the goal: p99 at most 16.7 ms);
+//   (c) the same with VANTOR_VSYNC=0: the frame rate the game could reach.
+// Frame times come from the runtime's frame log (VANTOR_FRAME_LOG), written
+// into standard error between the game's own log lines, which say when a
+// level is set up and when it is won. HOME is a folder of the benchmark's
+// own, so the player's save stays untouched.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/program.h"
+#include "tests/xserver.h"
+
+using namespace vantor::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The level the profile stands on, and the one whose set-up ends the run:
+// three levels of the first world are played.
+constexpr int kWorld = 1, kFirstLevel = 104, kQuitLevel = 107;
+
+// A home folder for the runs, removed afterwards.
+struct Home {
+    Home() {
+        char name[] = "/tmp/plinkwood-bench.XXXXXX";
+        path = mkdtemp(name);
+        fs::create_directories(path + "/.local/share/Plinkwood");
+    }
+    ~Home() { fs::remove_all(path); }
+    // The save file every run starts from (a run writes its progress back):
+    // profile 1 on the first level played, in a window.
+    void writeSave() const {
+        std::string save;
+        auto put = [&save](const void* v) { save.append(static_cast<const char*>(v), 4); };
+        float window = 1, user = 1, volume = 0.5f;
+        put(&window);
+        put(&user);
+        for (int n = 0; n < 6; n++) {
+            int level = n == 0 ? kFirstLevel : 101, world = n == 0 ? kWorld : 1;
+            put(&level);
+            put(&world);
+        }
+        put(&volume);
+        put(&volume);
+        for (int color : {10, 53, 31, 15, 99, 83}) put(&color);
+        std::ofstream(path + "/.local/share/Plinkwood/game.prn", std::ios::binary) << save;
+    }
+    std::string path;
+};
+
+struct Figures {
+    size_t frames = 0;
+    double p50 = -1, p99 = -1, fps = -1;
+};
+
+// p50, p99 and the rate of the intervals between Flips while a level is
+// played: from its "set up" line to its "won" or "lost" line.
+Figures playFrames(const std::string& err) {
+    std::vector<double> ms;
+    std::istringstream in(err);
+    bool playing = false;
+    long long last = -1;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("level ", 0) == 0) {
+            bool setUp = line.size() > 7 && line.compare(line.size() - 7, 7, " set up") == 0;
+            playing = setUp;
+            last = -1;
+            continue;
+        }
+        int frame;
+        long long us;
+        char rest;
+        if (std::sscanf(line.c_str(), "%d %lld %c", &frame, &us, &rest) != 2) continue;
+        if (playing && last >= 0) ms.push_back(static_cast<double>(us - last) / 1000.0);
+        last = us;
+    }
+    Figures f;
+    f.frames = ms.size();
+    if (ms.empty()) return f;
+    double total = 0;
+    for (double v : ms) total += v;
+    std::sort(ms.begin(), ms.end());
+    f.p50 = ms[ms.size() / 2];
+    f.p99 = ms[static_cast<size_t>(std::ceil(0.99 * static_cast<double>(ms.size()))) - 1];
+    f.fps = 1000.0 * static_cast<double>(ms.size()) / total;
+    return f;
+}
+
+// The last lines of the game's own log, without the frame log's lines and
+// the numbers the board logs every frame.
+std::string gameLogTail(const std::string& err) {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of("0123456789 ") != std::string::npos) lines.push_back(line);
+    std::string out;
+    for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); i++) out += lines[i] + "\n";
+    return out;
+}
+
+}  // namespace
+
+int main() {
+    XServer x;
+    if (!x.ok) {
+        std::printf("Xvfb could not be started\n");
+        return 1;
+    }
+    Home home;
+    const std::vector<std::string> env = {"DISPLAY=" + x.display,   "SDL_VIDEODRIVER=x11",
+                                          "SDL_AUDIODRIVER=dummy",  "ALSOFT_DRIVERS=null",
+                                          "HOME=" + home.path,      "XDG_DATA_HOME=" + home.path + "/.local/share",
+                                          "PLINKWOOD_NO_WAIT=1"};
+    auto run = [&](std::vector<std::string> more, const std::string& mark) {
+        RunOptions o{.env = env, .cwd = PLINKWOOD_DATA, .timeoutMs = 300000, .mark = mark};
+        o.env.insert(o.env.end(), more.begin(), more.end());
+        home.writeSave();
+        ProcessResult r = runModule("plinkwood_game_hooks", o);
+        if (r.exitCode != 0 || r.timedOut)
+            std::printf("the game failed (exit %d%s); the end of its log:\n%s\n", r.exitCode,
+                        r.timedOut ? ", timed out" : "", gameLogTail(r.err).c_str());
+        return r;
+    };
+
+    // (a) three starts; the median.
+    std::vector<double> starts;
+    for (int i = 0; i < 3; i++) {
+        ProcessResult r = run({"PLINKWOOD_QUIT_ON_MENU=1"}, "menu shown");
+        if (r.markMs >= 0) starts.push_back(r.markMs);
+    }
+    std::sort(starts.begin(), starts.end());
+
+    // (b) and (c): the same levels, paced and not.
+    std::vector<std::string> play = {"PLINKWOOD_AUTOPLAY=1", "PLINKWOOD_AUTOCLOSE=1", "PLINKWOOD_SOLUTIONS=1",
+                                     "PLINKWOOD_QUIT_ON_LEVEL=" + std::to_string(kWorld * 1000 + kQuitLevel),
+                                     "VANTOR_FRAME_LOG=/dev/stderr"};
+    Figures paced = playFrames(run(play, "").err);
+    play.push_back("VANTOR_VSYNC=0");
+    Figures unpaced = playFrames(run(play, "").err);
+
+    std::printf("Plinkwood, 800x600 in a window on Xvfb (llvmpipe); levels %d/%d..%d played from their solutions\n",
+                kWorld, kFirstLevel, kQuitLevel - 1);
+    if (starts.empty())
+        std::printf("(a) start to the first menu frame: the menu was not reached\n");
+    else
+        std::printf("(a) start to the first menu frame: %.0f ms (median of %zu; %.0f .. %.0f)\n",
+                    starts[starts.size() / 2], starts.size(), starts.front(), starts.back());
+    std::printf("%-34s %8s %8s %8s %8s\n", "frame times in play", "frames", "p50 ms", "p99 ms", "fps");
+    auto row = [](const char* name, const Figures& f) {
+        std::printf("%-34s %8zu %8.2f %8.2f %8.1f\n", name, f.frames, f.p50, f.p99, f.fps);
+    };
+    row("(b) real clock, 60 Hz pacing", paced);
+    row("(c) real clock, no pacing", unpaced);
+    std::printf("goal: (b) p99 <= 16.7 ms: %s\n", paced.p99 >= 0 && paced.p99 <= 16.7 ? "met" : "not met");
+    return 0;
+}
