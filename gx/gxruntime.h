@@ -135,6 +135,10 @@ private:
     void closeLibraries();
     // Hands the script's due events to the event handler (input.cpp).
     void feedScript();
+    // The press that holds the script's lines: mouse button or key number.
+    bool heldMouse_ = false;
+    int heldKey_ = 0;
+    uint32_t heldLooks_ = 0;
 
     void* instance_;
     gxHarness* harness_;

@@ -180,6 +180,7 @@ void gxHarness::advanceTo(int64_t us) {
 
 void gxHarness::flipped(gxCanvas& front) {
     ++frame_;
+    holding_ = false;
     if (virtual_) virtualUs_ += kFrameUs;
     if (frameLog_) std::fprintf(frameLog_, "%d %lld\n", frame_, static_cast<long long>(realNowUs() - realStartUs_));
     if (!shotDir_.empty() && shotFrames_.count(frame_)) {
@@ -189,7 +190,7 @@ void gxHarness::flipped(gxCanvas& front) {
 }
 
 bool gxHarness::nextDue(Event& event) {
-    if (!scripted_ || nextEvent_ >= script_.size() || script_[nextEvent_].frame > frame_) return false;
+    if (holding_ || !scripted_ || nextEvent_ >= script_.size() || script_[nextEvent_].frame > frame_) return false;
     event = script_[nextEvent_++];
     return true;
 }

@@ -63,8 +63,16 @@ public:
     // ---- input ----
     // While a script is given, the window system's keyboard and mouse are not heard.
     bool scripted() const { return scripted_; }
-    // The next script event due at the current frame; false when none is.
+    // The next script event due at the current frame; false when none is or
+    // while the lines are held.
     bool nextDue(Event& event);
+    // After a press the rest of its frame's lines are held until the program
+    // has looked at the pressed key or button (the runtime releases the
+    // hold) or the next Flip:
+    // two clicks scripted in one frame reach a program that takes them one
+    // by one as two clicks, as a player's would.
+    void hold(bool on) { holding_ = on; }
+    bool holding() const { return holding_; }
 
     // ---- sound ----
     // A sound started: `file` as the program named it, volume 0..1, pitch in
@@ -81,6 +89,7 @@ private:
     bool scripted_ = false;
     std::vector<Event> script_;
     size_t nextEvent_ = 0;
+    bool holding_ = false;
     std::string shotDir_;
     std::set<int> shotFrames_;
     FILE* audioLog_ = nullptr;

@@ -61,12 +61,14 @@ void gxInputDevice::flush() {
 
 bool gxInputDevice::keyDown(int key) {
     update();
+    if (key >= 0 && key < kKeys) ++looks_[key];
     return isDown(key);
 }
 
 int gxInputDevice::keyHit(int key) {
     update();
     if (key < 0 || key >= kKeys) return 0;
+    ++looks_[key];
     int n = hits_[key];
     hits_[key] = 0;
     return n;
@@ -74,6 +76,7 @@ int gxInputDevice::keyHit(int key) {
 
 int gxInputDevice::getKey() {
     update();
+    ++queueLooks_;
     if (get_ >= put_) return 0;
     return queue_[get_++ % kQueue];
 }
@@ -273,6 +276,13 @@ void gxRuntime::Sdl::handleInputEvent(const SDL_Event& e) {
 // position in display pixels becomes the window point that maps back onto it
 // (exactly, when the window is at least the display's size).
 void gxRuntime::feedScript() {
+    // A press fed earlier in this frame holds the lines after it until the
+    // program has taken it: asked about that key or button, read the key
+    // queue, counted its hit off or flushed it.
+    if (harness_->holding() && input_) {
+        gxInputDevice* device = heldMouse_ ? input_->mouse() : input_->keyboard();
+        if (!device || device->hits(heldKey_) == 0 || device->looks(heldKey_) != heldLooks_) harness_->hold(false);
+    }
     gxHarness::Event ev;
     while (harness_->nextDue(ev)) {
         SDL_Event e{};
@@ -318,6 +328,14 @@ void gxRuntime::feedScript() {
         feeding_ = true;
         sdl_->handleEvent(e);
         feeding_ = false;
+        if (ev.down && (ev.kind == gxHarness::Event::Key || ev.kind == gxHarness::Event::Button) && input_) {
+            heldMouse_ = ev.kind == gxHarness::Event::Button;
+            heldKey_ = ev.a;
+            gxInputDevice* device = heldMouse_ ? input_->mouse() : input_->keyboard();
+            heldLooks_ = device->looks(heldKey_);
+            harness_->hold(true);
+            break;
+        }
     }
 }
 

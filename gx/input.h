@@ -32,6 +32,11 @@ public:
 
     // The state as it is, without updating (for the runtime and the tests).
     bool isDown(int key) const { return key >= 0 && key < kKeys && down_[key]; }
+    int hits(int key) const { return key >= 0 && key < kKeys ? hits_[key] : 0; }
+    // How often the program has asked about `key` (KeyDown, KeyHit) and read
+    // the queue (GetKey): an input script holds its lines after a press until
+    // the program has looked at it.
+    uint32_t looks(int key) const { return (key >= 0 && key < kKeys ? looks_[key] : 0) + queueLooks_; }
     float axis(int index) const { return index >= 0 && index < kAxes ? axes_[index] : 0.0f; }
 
     bool acquired = false;
@@ -44,6 +49,8 @@ protected:
 private:
     float axes_[kAxes] = {};
     int32_t hits_[kKeys] = {};
+    uint32_t looks_[kKeys] = {};
+    uint32_t queueLooks_ = 0;
     bool down_[kKeys] = {};
     int32_t queue_[kQueue] = {};
     int32_t put_ = 0, get_ = 0;

@@ -113,7 +113,8 @@ TEST(Harness, RunRepeatsUnderTheVirtualClockWithAScript) {
     EXPECT_TRUE(hasLines(first.err, {"call step 1", "delay step 101", "first wait ticks 1", "first wait step 20",
                                      "wait after delay ticks 3", "sound loaded 1", "flip step 17"}));
     // Input at the frame after its Flip, as the program's queries see it;
-    // the close at frame 12 ends the run after that Flip.
+    // the close at frame 12 is taken at the first look after that Flip and
+    // ends the run at the next one.
     std::vector<std::string> seen = {
         "frame 0 mouse x 0",   "frame 0 mouse y 0",   "frame 1 space hits 1", "frame 1 get key 32",
         "frame 3 a down 1",    "frame 3 get key 97",  "frame 3 mouse x 317",  "frame 3 mouse y 239",
@@ -132,7 +133,7 @@ TEST(Harness, RunRepeatsUnderTheVirtualClockWithAScript) {
         EXPECT_GE(us, lastUs);
         lastUs = us;
     }
-    EXPECT_EQ(count, 12);
+    EXPECT_EQ(count, 13);
 
     // Pictures after Flips 1, 4 and 12: the bar of the frame drawn last
     // (x = 5 * frame) in yellow, the earlier bars gone.

@@ -7,7 +7,16 @@
 /* Test builds only: the first menu frame is saved as a picture when
    PLINKWOOD_SHOT names a file and logged, so a harness knows the menu is up;
    PLINKWOOD_QUIT_ON_MENU then saves and ends as Escape does. */
-static int firstframe = 1;
+static int firstframe = 1, autoplayed;
+
+/* PLINKWOOD_AUTOPLAY=2: Play is pressed every time the menu comes back (a
+   world ended), and once the game is won the game saves and ends, so a run
+   plays the whole game through. */
+static void autoplayagain(void) {
+    if (_kzStrToInt(GetEnv(S("PLINKWOOD_AUTOPLAY"))) != 2) return;
+    if (gamewin) quitgame();
+    autoplayed = 0;
+}
 static void testhook(void) {
     if (!firstframe) return;
     firstframe = 0;
@@ -217,7 +226,6 @@ static int buttons(int picked, int* slidermoved) {
     color(e_play, hover ? 255 : 256, hover ? 234 : 256, hover ? 147 : 256);
 #ifdef PLINKWOOD_TEST_HOOKS
     /* Test builds: PLINKWOOD_AUTOPLAY presses Play on the first menu frame. */
-    static int autoplayed;
     if (!autoplayed && _kzStrCompare(GetEnv(S("PLINKWOOD_AUTOPLAY")), S("")) != 0) {
         autoplayed = 1;
         StopChannel(chn_menu);
@@ -318,6 +326,7 @@ int menu(void) {
         entry();
 #ifdef PLINKWOOD_TEST_HOOKS
         hookmark("menu");
+        autoplayagain();
 #endif
         int slidermoved = 0;
         int go = GO_ON;

@@ -223,4 +223,88 @@ TEST(PlinkwoodScenario, FirstLevelsPauseHelpAndBackFromTheMenu) {
     expectSave(r.save, standingOn(1, 103));
 }
 
+// The solution beside a level as the input script's lines, its play starting
+// after Flip `start` (build/tools/plinkwood input); the Flip it is won at.
+int solutionLines(Script& s, int world, int level, int start) {
+    std::string sol = std::string(PLINKWOOD_DATA) + "/levels/" + std::to_string(world) + "/level" +
+                      std::to_string(level) + ".sol";
+    ProcessResult r = runProcess({PLINKWOOD_BIN, "input", "--at", std::to_string(start), sol});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    int won = -1;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# won at Flip ", 0) == 0) won = std::atoi(line.c_str() + 14);
+        if (!line.empty() && line[0] != '#') s.text += line + "\n";
+    }
+    return won;
+}
+
+// Left alone, the ball of world 3 level 101 rolls onto a deadly cell: the
+// game-over message, and Proceed sets the same level up again (its comic
+// and help page first). Escape to the menu, Escape again saves there.
+TEST(PlinkwoodScenario, LostLevelIsSetUpAgain) {
+    Script s;
+    s.toMenu()
+        .click(100, kPlayX, kPlayY)
+        .click(150, kContinueX, kContinueY)   // the comic page, up after Flip 142
+        .click(250, kProceedX, kBoxButtonY)   // the help page; play from Flip 250
+        .click(520, kProceedX, kBoxButtonY)   // lost: the message is up after Flip 510
+        .click(600, kContinueX, kContinueY)   // the same level's comic again
+        .click(700, kProceedX, kBoxButtonY)   // and its page
+        .key(720, Script::kEscape)
+        .key(820, Script::kEscape);           // the menu, up after Flip 740
+    GameRun r = playTwice(s, {515, 590, 710}, standingOn(3, 101).bytes());
+    EXPECT_TRUE(soundBetween(r.audio, "snd/gameover.wav", 440, 512)) << r.audio;
+    EXPECT_FALSE(soundBetween(r.audio, "snd/win.wav", 0, 900)) << r.audio;
+    // The message over the dimmed board; the comic page; the board again.
+    EXPECT_TRUE(dark(pixel(r.shots[515], 700, 100)));
+    EXPECT_FALSE(dark(pixel(r.shots[590], 400, 300)));
+    expectSave(r.save, standingOn(3, 101));
+}
+
+// The last level of world 1 played from its solution ends the world: the
+// message, then the menu comes back with the next-world message, and the
+// profile stands on world 2 level 101.
+TEST(PlinkwoodScenario, WorldEndReturnsToTheMenu) {
+    Script s;
+    s.toMenu()
+        .click(100, kPlayX, kPlayY)
+        .click(150, kContinueX, kContinueY)   // the comic page, up after Flip 142
+        .click(250, kProceedX, kBoxButtonY);  // the help page; play from Flip 250
+    int won = solutionLines(s, 1, 131, 250);
+    ASSERT_EQ(won, 2020);
+    s.click(won + 40, kProceedX, kBoxButtonY)   // the message
+        .click(won + 150, kProceedX, kBoxButtonY)  // the next-world message on the menu
+        .key(won + 250, Script::kEscape);
+    GameRun r = playTwice(s, {won + 140, won + 200}, standingOn(1, 131).bytes());
+    EXPECT_TRUE(soundBetween(r.audio, "snd/win.wav", won - 2, won + 2)) << r.audio;
+    // The message over the dimmed menu, then the menu itself.
+    EXPECT_TRUE(dark(pixel(r.shots[won + 140], 700, 560)));
+    EXPECT_FALSE(dark(pixel(r.shots[won + 200], 700, 560)));
+    expectSave(r.save, standingOn(2, 101));
+}
+
+// The last level of the game (world 4 level 135, a bonus level: no remove
+// or rotate button) played from its solution: the message, then the final
+// page, then the menu; the profile stays on the level.
+TEST(PlinkwoodScenario, GameEndShowsTheFinalPage) {
+    Script s;
+    s.toMenu()
+        .click(100, kPlayX, kPlayY)
+        .click(150, kProceedX, kBoxButtonY);  // the help page, up after Flip 139
+    int won = solutionLines(s, 4, 135, 150);
+    ASSERT_EQ(won, 1904);
+    s.click(won + 40, kProceedX, kBoxButtonY)  // the message, up 37 Flips after the win
+        .click(won + 140, kProceedX, kBoxButtonY)  // the final page, up after Flip 1981
+        .key(won + 240, Script::kEscape);
+    GameRun r = playTwice(s, {200, won + 100, won + 110}, standingOn(4, 135).bytes());
+    EXPECT_TRUE(soundBetween(r.audio, "snd/win.wav", won - 2, won + 2)) << r.audio;
+    // The final page is up (its night sky at the top).
+    EXPECT_TRUE(dark(pixel(r.shots[won + 100], 60, 60)));
+    // No remove or rotate button on a bonus level: where the remove button
+    // stands on the other levels, the board's dark frame.
+    EXPECT_TRUE(dark(pixel(r.shots[200], 723, 574)));
+    expectSave(r.save, standingOn(4, 135));
+}
+
 }  // namespace

@@ -91,8 +91,9 @@ LevelScript levelScript(const LevelSetup& setup, const Solution& solution, int s
     PlayClock clock;
     clock.frameMs = 18;
     clock.wait = t.openhole * 16 + 1;
+    const std::vector<PlayAction>& actions = solution.actions;
     std::vector<int> openholes;
-    RunResult r = runLevel(setup, solution.actions, clock, 100000,
+    RunResult r = runLevel(setup, actions, clock, 100000,
                            [&](const Playback& p, const BoardEvent* e, int n) {
                                for (int k = 0; k < n; k++)
                                    if (e[k].kind == EV_OPENHOLE) openholes.push_back(p.frame - 1);
@@ -120,7 +121,7 @@ LevelScript levelScript(const LevelSetup& setup, const Solution& solution, int s
     // A right click counts off the buttons only: it is given over the last
     // cell clicked, or the middle of the board.
     Pixel board = cellPixel(11, 8);
-    for (const PlayAction& a : solution.actions) {
+    for (const PlayAction& a : actions) {
         int f = flipOf(a.frame);
         switch (a.kind) {
         case ACT_PLACE:
