@@ -192,6 +192,9 @@ TEST(PlinkwoodScenario, NewGameConfirmedStartsAgain) {
 // On 103: Space pauses (the message, Proceed goes on), F1 opens the keys
 // page, Escape goes to the menu and Play comes back to the same board.
 TEST(PlinkwoodScenario, FirstLevelsPauseHelpAndBackFromTheMenu) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "plays whole levels: run in the normal build";
+#endif
     Script s;
     s.toMenu()
         .click(100, kPlayX, kPlayY)
@@ -243,6 +246,9 @@ int solutionLines(Script& s, int world, int level, int start) {
 // game-over message, and Proceed sets the same level up again (its comic
 // and help page first). Escape to the menu, Escape again saves there.
 TEST(PlinkwoodScenario, LostLevelIsSetUpAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "plays whole levels: run in the normal build";
+#endif
     Script s;
     s.toMenu()
         .click(100, kPlayX, kPlayY)
@@ -266,6 +272,9 @@ TEST(PlinkwoodScenario, LostLevelIsSetUpAgain) {
 // message, then the menu comes back with the next-world message, and the
 // profile stands on world 2 level 101.
 TEST(PlinkwoodScenario, WorldEndReturnsToTheMenu) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "plays whole levels: run in the normal build";
+#endif
     Script s;
     s.toMenu()
         .click(100, kPlayX, kPlayY)
@@ -288,6 +297,9 @@ TEST(PlinkwoodScenario, WorldEndReturnsToTheMenu) {
 // or rotate button) played from its solution: the message, then the final
 // page, then the menu; the profile stays on the level.
 TEST(PlinkwoodScenario, GameEndShowsTheFinalPage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "plays whole levels: run in the normal build";
+#endif
     Script s;
     s.toMenu()
         .click(100, kPlayX, kPlayY)
