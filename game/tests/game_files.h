@@ -3,6 +3,7 @@
 // cells are on the 800 x 600 screen.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -103,5 +104,12 @@ inline int cellPx(int i) { return static_cast<int>(std::lround(400 + (0.32 * i +
 inline int cellPy(int j) { return static_cast<int>(std::lround(300 - (-(0.32 * j + 0.16) + 3) * (400 / (6.928 / 1.74)))); }
 
 inline int brightness(Rgb c) { return c.r + c.g + c.b; }
+
+// A file's modification time in nanoseconds; -1 when it is not there.
+inline int64_t mtimeNs(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return -1;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
 
 }  // namespace plinkwood::test

@@ -67,12 +67,6 @@ TEST(PlinkwoodGame, ShippedLevelNumbering) {
     EXPECT_EQ(n.endbonus, 132);
 }
 
-int64_t mtimeNs(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return -1;
-    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 // The game as players start it: the script, from another folder, on a real
 // window. A first start writes the default save file before the display
 // opens; keys pass the two wait screens; entering the menu writes the file

@@ -14,11 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "game_files.h"
 #include "tests/files.h"
 #include "tests/process.h"
 #include "tests/xserver.h"
 
 using namespace vantor::test;
+using plinkwood::test::mtimeNs;
 namespace fs = std::filesystem;
 
 namespace {
@@ -108,12 +110,6 @@ TEST_F(Installed, LaysOutTheGameAndNothingElse) {
     ProcessResult r = runProcess({validator, at("share/applications/plinkwood.desktop").string()});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out + r.err, "");
-}
-
-int64_t mtimeNs(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return -1;
-    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 // The installed script as a player starts it: from an unrelated folder, with
