@@ -166,6 +166,33 @@ TEST(PlinkwoodScenario, MenuProfilesVolumeAndNewGameCancelled) {
     expectSave(r.save, want);
 }
 
+// The screen button on the menu asks, and Ok switches the full screen to a
+// window: the game closes its display and starts again (loading and wait
+// screens) in a window; the same button brings the full screen back.
+TEST(PlinkwoodScenario, ModeSwitchToAWindowAndBack) {
+    constexpr int kScreenX = 729, kScreenY = 31;
+    Script s;
+    s.toMenu()
+        .click(100, kScreenX, kScreenY)
+        .click(140, kOkX, kBoxButtonY)  // the question is up after Flip 136
+        .key(220, Script::kSpace)       // the wait screens again, in a window
+        .key(240, Script::kSpace)
+        .click(300, kScreenX, kScreenY)  // the menu is up after Flip 272
+        .click(340, kOkX, kBoxButtonY)
+        .key(420, Script::kSpace)
+        .key(440, Script::kSpace)
+        .key(500, Script::kEscape);     // the menu, full screen, after Flip 472
+    GameRun r = playTwice(s, {280, 480});
+    size_t first = r.result.err.find("GFX end");
+    ASSERT_NE(first, std::string::npos) << r.result.err.substr(0, 2000);
+    EXPECT_NE(r.result.err.find("GFX end", first + 1), std::string::npos) << "the mode was switched once only";
+    for (int f : {280, 480}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(orange(pixel(r.shots[f], kPlateX, plateY(1))));
+    }
+    expectSave(r.save, Save{});
+}
+
 // New game with Ok from a profile standing on level 104: the profile goes
 // back to world 1 level 101, whose comic page and two help pages open the
 // play; Escape to the menu and Escape again save it there.
