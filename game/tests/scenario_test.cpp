@@ -322,7 +322,7 @@ TEST(PlinkwoodScenario, WorldEndReturnsToTheMenu) {
 
 // The last level of the game (world 4 level 135, a bonus level: no remove
 // or rotate button) played from its solution: the message, then the final
-// page, then the menu; the profile stays on the level.
+// page with its fireworks, then the menu; the profile stays on the level.
 TEST(PlinkwoodScenario, GameEndShowsTheFinalPage) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "plays whole levels: run in the normal build";
@@ -338,8 +338,10 @@ TEST(PlinkwoodScenario, GameEndShowsTheFinalPage) {
         .key(won + 240, Script::kEscape);
     GameRun r = playTwice(s, {200, won + 100, won + 110}, standingOn(4, 135).bytes());
     EXPECT_TRUE(soundBetween(r.audio, "snd/win.wav", won - 2, won + 2)) << r.audio;
-    // The final page is up (its night sky at the top).
+    // The final page is up (its night sky at the top), its fireworks moving:
+    // two frames of the page differ.
     EXPECT_TRUE(dark(pixel(r.shots[won + 100], 60, 60)));
+    EXPECT_TRUE(r.shots[won + 100] != r.shots[won + 110]) << "the final page stands still";
     // No remove or rotate button on a bonus level: where the remove button
     // stands on the other levels, the board's dark frame.
     EXPECT_TRUE(dark(pixel(r.shots[200], 723, 574)));

@@ -69,7 +69,9 @@ def level_model():
             flat_quad(o, x0, z0, x1, z1, y, uv, mat)
     for name, (picture, region, w, d, y) in layout.MOVED_PARTS.items():
         x, z = layout.MOVED_AT[name]
-        uv = layout.uv(picture, region) if region else (0, 0, 1, 0.125)
+        # A part without a region shows a whole picture: the fireworks are
+        # given one frame of their strip at a time, each a texture of its own.
+        uv = layout.uv(picture, region) if region else (0, 0, 1, 1)
         centred(s, name, x, y, z, w, d, picture, uv)
     # "gfx": a marker the game may look up; it carries no geometry of note.
     centred(s, "gfx", 10, 0, 10, 0.01, 0.01, "board")
