@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "tests/xserver.h"
 
 namespace plinkwood::test {
 
@@ -110,6 +113,30 @@ inline int64_t mtimeNs(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return -1;
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// On the game's window `id`: Space until the menu's own save rewrites `save`
+// (keys pressed while a wait screen still presents are flushed), then
+// Escape held, which ends the game from the menu. `firstWrite` is the save
+// file's time when the window was found (-1: no file yet).
+struct MenuStart {
+    int64_t firstWrite = -1;
+    bool menuSaved = false;
+};
+inline MenuStart spaceToMenuThenEscape(const vantor::test::XServer& x, const std::string& id, const std::string& save) {
+    MenuStart start;
+    x.run("xdotool windowfocus " + id);
+    start.firstWrite = mtimeNs(save);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
+        x.run("xdotool key space sleep 0.4");
+        if (mtimeNs(save) != start.firstWrite) {
+            start.menuSaved = true;
+            break;
+        }
+    }
+    x.run("xdotool sleep 0.5 keydown Escape sleep 0.5 keyup Escape");
+    return start;
 }
 
 }  // namespace plinkwood::test

@@ -82,19 +82,9 @@ TEST(PlinkwoodGame, FirstStartToTheMenuAndOutWithEscape) {
         std::string id = x.run("xdotool search --sync --onlyvisible --name Plinkwood");
         id = id.substr(0, id.find('\n'));
         if (id.empty()) return;
-        x.run("xdotool windowfocus " + id);
-        firstWrite = mtimeNs(save);
-        // Keys pressed while a wait screen still presents are flushed, so
-        // press until the menu's own save shows it is up.
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < until) {
-            x.run("xdotool key space sleep 0.4");
-            if (mtimeNs(save) != firstWrite) {
-                menuSaved = true;
-                break;
-            }
-        }
-        x.run("xdotool sleep 0.5 keydown Escape sleep 0.5 keyup Escape");
+        MenuStart start = spaceToMenuThenEscape(x, id, save);
+        firstWrite = start.firstWrite;
+        menuSaved = start.menuSaved;
     });
     ProcessResult r = runProcess({PLINKWOOD_SCRIPT},
                                  {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "VANTOR_DEBUG=1",

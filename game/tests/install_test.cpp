@@ -20,7 +20,8 @@
 #include "tests/xserver.h"
 
 using namespace vantor::test;
-using plinkwood::test::mtimeNs;
+using plinkwood::test::MenuStart;
+using plinkwood::test::spaceToMenuThenEscape;
 namespace fs = std::filesystem;
 
 namespace {
@@ -134,19 +135,9 @@ TEST_F(Installed, ScriptRunsTheGameFromTheInstalledData) {
         pid = pid.substr(0, pid.find('\n'));
         std::error_code ec;
         if (!pid.empty()) gameFolder = fs::read_symlink("/proc/" + pid + "/cwd", ec).string();
-        x.run("xdotool windowfocus " + id);
-        firstWrite = mtimeNs(save);
-        // Keys pressed while a wait screen still presents are flushed, so
-        // press until the menu's own save shows it is up.
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < until) {
-            x.run("xdotool key space sleep 0.4");
-            if (mtimeNs(save) != firstWrite) {
-                menuSaved = true;
-                break;
-            }
-        }
-        x.run("xdotool sleep 0.5 keydown Escape sleep 0.5 keyup Escape");
+        MenuStart start = spaceToMenuThenEscape(x, id, save);
+        firstWrite = start.firstWrite;
+        menuSaved = start.menuSaved;
     });
     ProcessResult r = runProcess({at("bin/plinkwood").string()},
                                  {"DISPLAY=" + x.display, "HOME=" + home.path, "SDL_VIDEODRIVER", "XDG_DATA_HOME",
