@@ -3,8 +3,11 @@
 #include "core/path.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
+
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
 
 namespace vantor {
 
@@ -15,19 +18,60 @@ bool exists(const std::string& p) {
     return lstat(p.empty() ? "." : p.c_str(), &st) == 0;
 }
 
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A folder's names by their lower-case form (the first entry read wins, as a
+// scan would find it). Programs look for many files that are not there, and
+// each miss would read the whole folder again: a listing is kept while the
+// folder's change time stays the same. A folder changed in the last two
+// seconds is read every time, since a change within the file system's clock
+// tick would leave that time as it was.
+struct Listing {
+    timespec changed{};
+    ino_t inode = 0;
+    dev_t device = 0;
+    std::unordered_map<std::string, std::string> names;
+};
+
+std::mutex listingsMutex;
+std::unordered_map<std::string, Listing> listings;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 // The entry of `dir` whose name equals `name` ignoring ASCII case, or "".
 std::string findIgnoringCase(const std::string& dir, const std::string& name) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return {};
-    std::string found;
-    while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
+    const char* path = dir.empty() ? "." : dir.c_str();
+    struct stat st;
+    if (stat(path, &st) != 0) return {};
+    std::string key = lowerAscii(name);
+    std::lock_guard<std::mutex> lock(listingsMutex);
+    auto found = listings.find(dir);
+    if (found != listings.end() && sameTime(found->second.changed, st.st_mtim) &&
+        found->second.inode == st.st_ino && found->second.device == st.st_dev) {
+        auto entry = found->second.names.find(key);
+        return entry == found->second.names.end() ? std::string() : entry->second;
     }
+    DIR* d = opendir(path);
+    if (!d) return {};
+    Listing listing{st.st_mtim, st.st_ino, st.st_dev, {}};
+    while (dirent* e = readdir(d)) listing.names.emplace(lowerAscii(e->d_name), e->d_name);
     closedir(d);
-    return found;
+    auto entry = listing.names.find(key);
+    std::string result = entry == listing.names.end() ? std::string() : entry->second;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec >= 2) {
+        if (listings.size() >= 256) listings.clear();
+        listings[dir] = std::move(listing);
+    } else {
+        listings.erase(dir);
+    }
+    return result;
 }
 
 }  // namespace

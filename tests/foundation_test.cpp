@@ -1,6 +1,7 @@
 // The shared pieces every subsystem uses: the arena, handle sets and path
 // translation.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -117,6 +118,24 @@ TEST_F(PathTest, TranslatesSeparatorsDrivesAndCase) {
         {"", ""},
     };
     for (auto& [in, out] : cases) EXPECT_EQ(translatePath(in), out) << in;
+}
+
+// A folder's names are kept between lookups while the folder is unchanged;
+// a file added or removed since is seen at the next lookup, also when the
+// folder had been read just before.
+TEST_F(PathTest, FolderChangesAreSeen) {
+    std::string dir = root + "/content/Sub Dir";
+    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), old, 0), 0);
+    EXPECT_EQ(translatePath(root + "/content/sub dir/A.txt"), dir + "/a.txt");
+    EXPECT_EQ(translatePath(root + "/content/sub dir/New.TXT"), dir + "/New.TXT");  // not there yet
+    std::ofstream(dir + "/new.txt") << "x";
+    EXPECT_EQ(translatePath(root + "/content/sub dir/New.TXT"), dir + "/new.txt");
+    std::remove((dir + "/new.txt").c_str());
+    EXPECT_EQ(translatePath(root + "/content/sub dir/New.TXT"), dir + "/New.TXT");
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), old, 0), 0);
+    std::remove((dir + "/a.txt").c_str());
+    EXPECT_EQ(translatePath(root + "/content/sub dir/A.txt"), dir + "/A.txt");
 }
 
 }  // namespace
