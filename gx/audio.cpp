@@ -319,6 +319,12 @@ gxAudio::~gxAudio() {
         quit_ = true;
     }
     if (pump_.joinable()) pump_.join();
+    {
+        std::lock_guard<std::mutex> l(decodeMutex_);
+        decodeQuit_ = true;
+        decodeWake_.notify_all();
+    }
+    if (decoder_.joinable()) decoder_.join();
     for (auto it = channels_.rbegin(); it != channels_.rend(); ++it) Arena::get().destroy(*it);
     channels_.clear();
     channelSet_.clear();
@@ -409,31 +415,107 @@ gxAudio::SampleChannel* gxAudio::takeSampleChannel(unsigned source) {
 
 // ---- sounds ----
 
+namespace {
+
+// Frames decoded while the program waits: a sound that ends within them
+// (most effects) is ready at once, and a file that holds no sound is known.
+constexpr int kFirstBlock = 4096;
+
+bool fillBuffer(ALuint buffer, const PcmData& pcm) {
+    if (pcm.samples.empty()) return true;
+    alGetError();
+    alBufferData(buffer, pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.samples.data(),
+                 static_cast<ALsizei>(pcm.samples.size() * 2), pcm.rate);
+    return alGetError() == AL_NO_ERROR;
+}
+
+}  // namespace
+
+struct gxSound::Pending {
+    std::unique_ptr<PcmSource> source;
+    std::vector<int16_t> head;
+    bool forceMono = false;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    PcmData pcm;
+};
+
 gxSound* gxAudio::loadSound(const std::string& file, bool is3D) {
-    PcmData pcm = decodeWhole(translatePath(file), is3D);
-    if (pcm.samples.empty()) return nullptr;
+    std::unique_ptr<PcmSource> source = openSampled(translatePath(file));
+    if (!source) return nullptr;
+    std::vector<int16_t> head(static_cast<size_t>(kFirstBlock) * source->channels);
+    int frames = source->read(head.data(), kFirstBlock);
+    if (frames <= 0) return nullptr;
+    int rate = source->rate;
+    head.resize(static_cast<size_t>(frames) * source->channels);
     alGetError();
     ALuint buf = 0;
     alGenBuffers(1, &buf);
     if (alGetError() != AL_NO_ERROR) return nullptr;
-    alBufferData(buf, pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.samples.data(),
-                 static_cast<ALsizei>(pcm.samples.size() * 2), pcm.rate);
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &buf);
-        return nullptr;
+    std::shared_ptr<gxSound::Pending> job;
+    if (frames < kFirstBlock) {
+        if (!fillBuffer(buf, decodeRest(*source, std::move(head), is3D))) {
+            alDeleteBuffers(1, &buf);
+            return nullptr;
+        }
+    } else {
+        job = std::make_shared<gxSound::Pending>();
+        job->source = std::move(source);
+        job->head = std::move(head);
+        job->forceMono = is3D;
     }
     gxSound* s = Arena::get().create<gxSound>();
     s->audio_ = this;
     s->file_ = file;
     s->buffer_ = buf;
     s->is3D_ = is3D;
-    s->rate_ = s->frequency_ = pcm.rate;
+    s->rate_ = s->frequency_ = rate;
+    s->pending_ = job;
     sounds_.insert(s);
+    if (job) decodeLater(std::move(job));
     return s;
+}
+
+void gxAudio::decodeLater(std::shared_ptr<gxSound::Pending> job) {
+    std::lock_guard<std::mutex> l(decodeMutex_);
+    decodeQueue_.push_back(std::move(job));
+    decodeWake_.notify_one();
+    if (decoder_.joinable()) return;
+    decoder_ = std::thread([this] {
+        std::unique_lock<std::mutex> l(decodeMutex_);
+        for (;;) {
+            decodeWake_.wait(l, [this] { return decodeQuit_ || !decodeQueue_.empty(); });
+            if (decodeQuit_) return;
+            std::shared_ptr<gxSound::Pending> next = std::move(decodeQueue_.front());
+            decodeQueue_.pop_front();
+            l.unlock();
+            PcmData pcm = decodeRest(*next->source, std::move(next->head), next->forceMono);
+            next->source.reset();
+            {
+                std::lock_guard<std::mutex> done(next->mutex);
+                next->pcm = std::move(pcm);
+                next->done = true;
+            }
+            next->finished.notify_all();
+            l.lock();
+        }
+    });
+}
+
+void gxSound::settle() {
+    if (!pending_) return;
+    {
+        std::unique_lock<std::mutex> l(pending_->mutex);
+        pending_->finished.wait(l, [this] { return pending_->done; });
+    }
+    fillBuffer(buffer_, pending_->pcm);
+    pending_.reset();
 }
 
 void gxAudio::freeSound(gxSound* sound) {
     if (!sounds_.erase(sound)) return;
+    sound->settle();
     // A buffer still attached to a source cannot be deleted.
     for (auto& [src, owner] : lentSources_) {
         ALint b = 0;
@@ -448,6 +530,7 @@ void gxAudio::freeSound(gxSound* sound) {
 }
 
 gxChannel* gxSound::play() {
+    settle();
     gxAudio* a = audio_;
     ALuint src = a->acquireSource();
     if (!src) return nullptr;
@@ -471,6 +554,7 @@ void gxSound::logStarted() const {
 }
 
 gxChannel* gxSound::play3D(const gxVector3& position, const gxVector3& velocity) {
+    settle();
     gxAudio* a = audio_;
     ALuint src = a->acquireSource();
     if (!src) return nullptr;

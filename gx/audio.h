@@ -3,7 +3,9 @@
 // are decoded by libsndfile, libvorbisfile and libmpg123 (samples and streams),
 // libxmp (tracker songs) and FluidSynth (MIDI songs).
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,10 +51,22 @@ public:
     int volume() const { return volume_; }  // 0 .. 255
     int pan() const { return pan_; }        // 0 .. 255, 127 centre
 
+    // A long sound is decoded on the audio's decoder thread after its first
+    // block; this waits for the rest and hands it to OpenAL. Every use of the
+    // buffer comes after it.
+    void settle();
+    // The OpenAL buffer, settled.
+    unsigned buffer() {
+        settle();
+        return buffer_;
+    }
+
 private:
     friend class gxAudio;
+    struct Pending;
     void logStarted() const;
     gxAudio* audio_ = nullptr;
+    std::shared_ptr<Pending> pending_;
     std::string file_;  // as the program named it, for the harness's sound log
     unsigned buffer_ = 0;  // OpenAL buffer
     bool is3D_ = false;
@@ -98,6 +112,14 @@ private:
     ~gxAudio();
     void addChannel(gxChannel* c);
     void pumpStreams();
+    void decodeLater(std::shared_ptr<gxSound::Pending> job);
+
+    // The decoder thread and its queue, oldest first.
+    std::thread decoder_;
+    std::mutex decodeMutex_;
+    std::condition_variable decodeWake_;
+    std::deque<std::shared_ptr<gxSound::Pending>> decodeQueue_;
+    bool decodeQuit_ = false;
 
     void* device_ = nullptr;
     void* context_ = nullptr;

@@ -302,19 +302,17 @@ std::unique_ptr<PcmSource> openSong(const std::string& path) {
     return nullptr;
 }
 
-PcmData decodeWhole(const std::string& path, bool forceMono) {
+PcmData decodeRest(PcmSource& src, std::vector<int16_t> head, bool forceMono) {
     PcmData out;
-    std::unique_ptr<PcmSource> src = openSampled(path);
-    if (!src) return out;
-    int ch = src->channels;
-    std::vector<int16_t> all;
+    int ch = src.channels;
+    std::vector<int16_t> all = std::move(head);
     std::vector<int16_t> block(static_cast<size_t>(4096) * ch);
     for (;;) {
-        int n = src->read(block.data(), 4096);
+        int n = src.read(block.data(), 4096);
         if (n <= 0) break;
         all.insert(all.end(), block.begin(), block.begin() + static_cast<ptrdiff_t>(n) * ch);
     }
-    out.rate = src->rate;
+    out.rate = src.rate;
     if (ch == 1 || (ch == 2 && !forceMono)) {
         out.channels = ch;
         out.samples = std::move(all);
@@ -331,6 +329,12 @@ PcmData decodeWhole(const std::string& path, bool forceMono) {
         out.samples[i] = static_cast<int16_t>(sum / ch);
     }
     return out;
+}
+
+PcmData decodeWhole(const std::string& path, bool forceMono) {
+    std::unique_ptr<PcmSource> src = openSampled(path);
+    if (!src) return {};
+    return decodeRest(*src, {}, forceMono);
 }
 
 }  // namespace vantor

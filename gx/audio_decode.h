@@ -33,5 +33,7 @@ struct PcmData {
     int channels = 1;
 };
 PcmData decodeWhole(const std::string& path, bool forceMono);
+// The rest of an open source after the interleaved samples in `head`.
+PcmData decodeRest(PcmSource& src, std::vector<int16_t> head, bool forceMono);
 
 }  // namespace vantor

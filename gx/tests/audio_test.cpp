@@ -3,6 +3,7 @@
 // growth, music by name and the CD channel.
 #include "gx/audio.h"
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -106,6 +107,35 @@ TEST_F(AudioTest, BrokenFilesGiveNothing) {
     writeBytes(cut, full.substr(0, full.size() / 2));
     EXPECT_NE(audio->loadSound(cut, false), nullptr);
     std::remove(cut.c_str());
+}
+
+// Sounds longer than the first block finish decoding on the decoder thread:
+// the buffer then holds every sample, mixed down for 3D; freeing a sound or
+// closing the audio while it decodes is safe.
+TEST_F(AudioTest, LongSoundsDecodeWhole) {
+    std::string longWav = tempPath("long.wav"), longOgg = tempPath("long.ogg");
+    ASSERT_TRUE(writeTone(longWav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 3.0, 440));
+    ASSERT_TRUE(writeTone(longOgg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 3.0, 300));
+    struct Case {
+        const std::string& file;
+        bool is3D;
+        int channels;
+    } cases[] = {{longWav, false, 2}, {longWav, true, 1}, {longOgg, false, 2}, {longOgg, true, 1}};
+    for (const Case& c : cases) {
+        gxSound* s = audio->loadSound(c.file, c.is3D);
+        ASSERT_NE(s, nullptr) << c.file;
+        ALint bytes = 0;
+        alGetBufferi(s->buffer(), AL_SIZE, &bytes);
+        EXPECT_EQ(bytes, 3 * 44100 * c.channels * 2) << c.file << " 3D " << c.is3D;
+        EXPECT_NE(s->play(), nullptr);
+    }
+    for (int i = 0; i < 3; ++i) audio->freeSound(audio->loadSound(longOgg, false));
+    for (int i = 0; i < 3; ++i) audio->loadSound(longOgg, false);
+    gxAudio::close(audio);
+    audio = gxAudio::open();
+    ASSERT_NE(audio, nullptr);
+    std::remove(longWav.c_str());
+    std::remove(longOgg.c_str());
 }
 
 TEST_F(AudioTest, SoundSettingsAreTruncatedIntegers) {
