@@ -3,6 +3,7 @@
 //   vantor [--debug] FILE.mod [args]   runs FILE.mod
 //   a bundled executable               runs its own module; all arguments are the program's
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +39,12 @@ bool readFile(const char* path, std::vector<uint8_t>& out) {
 }  // namespace
 
 int vantor::vantorMain(int argc, char** argv) {
+    // Pictures, sounds and meshes come and go in blocks of megabytes while a
+    // program loads. Served from fresh mappings, each block is paid for again
+    // in page faults on first touch and unmapped when freed; kept in the heap,
+    // the next load reuses the pages.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     // The instance handle: where this executable is loaded.
     Dl_info info{};
     dladdr(reinterpret_cast<void*>(&selfPath), &info);
