@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct Script {
     Script& key(int frame, int code) {
         return line(frame, "key " + std::to_string(code) + " down").line(frame + 1, "key " + std::to_string(code) + " up");
     }
+    Script& move(int frame, int x, int y) { return line(frame, "mouse " + std::to_string(x) + " " + std::to_string(y)); }
     Script& click(int frame, int x, int y, int button = 1) {
         line(frame, "mouse " + std::to_string(x) + " " + std::to_string(y));
         line(frame, "button " + std::to_string(button) + " down");
@@ -46,7 +48,7 @@ struct Script {
     }
     // Space past both wait screens to the menu (up after Flip 95).
     Script& toMenu() { return key(43, kSpace).key(63, kSpace); }
-    static constexpr int kSpace = 57, kEscape = 1, kF1 = 59;
+    static constexpr int kSpace = 57, kEscape = 1, kF1 = 59, kTwo = 3, kMinus = 12, kEquals = 13;
 };
 
 // Screen points: the menu's buttons and the message box's (the menu camera
@@ -56,6 +58,10 @@ constexpr int kNewX = 291, kNewY = 535;
 constexpr int kOkX = 253, kCancelX = 547, kProceedX = 400, kBoxButtonY = 468;
 constexpr int kContinueX = 689, kContinueY = 560;  // the comic page's button
 constexpr int kSoundX = 458;
+// The board's buttons along the bottom edge.
+constexpr int kButtonY = 575;
+constexpr int kMenuButtonX = 27, kHelpButtonX = 79, kPauseButtonX = 131, kRestartButtonX = 183,
+              kUndoButtonX = 237, kRemoveButtonX = 727, kRotateButtonX = 775;
 // The sound slider's track runs from z 0.6 to 2.6; a click at z gives (z - 0.6) / 2.
 int sliderY(double z) { return static_cast<int>(std::lround(300 - (z - 3) * (400 / (6.928 / 1.74)))); }
 
@@ -318,6 +324,104 @@ TEST(PlinkwoodScenario, WorldEndReturnsToTheMenu) {
     EXPECT_TRUE(dark(pixel(r.shots[won + 140], 700, 560)));
     EXPECT_FALSE(dark(pixel(r.shots[won + 200], 700, 560)));
     expectSave(r.save, standingOn(2, 101));
+}
+
+// The sum of the colour channels over a rectangle of a picture.
+long brightnessOf(const std::string& bmp, int x0, int y0, int x1, int y1) {
+    long sum = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) sum += brightness(pixel(bmp, x, y));
+    return sum;
+}
+
+// Every tool and button of the board, on world 3 level 101 (the ball rolls
+// down column 6 onto a deflector that sends it to a deadly cell unless it is
+// turned) and then 102 (an armoured critter the ball knocks at):
+//   a click on an empty cell places a deflector, Undo takes it away, the
+//   remove tool removes one, a right click flips the tool, the rotate tool
+//   turns the level's deflector, so the ball rolls to the exit and the level
+//   is won; the critters move their heads now and then; "2" adds the
+//   mirrored second ball and takes it away; the help button shows the keys
+//   page, the pause button the pause message; Restart sets the level up
+//   again; "=" goes to the next level and "-" back; the menu button goes to
+//   the menu.
+TEST(PlinkwoodScenario, BoardToolsAndButtons) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "plays whole levels: run in the normal build";
+#endif
+    const int cellX = cellPx(20), cellY = cellPy(15);  // an empty cell of 3/101
+    Script s;
+    s.toMenu()
+        .click(100, kPlayX, kPlayY)
+        .click(150, kContinueX, kContinueY)  // the comic page
+        .click(250, kProceedX, kBoxButtonY)  // the help page; play from Flip 250
+        .click(260, cellX, cellY)            // a deflector placed
+        .click(270, kUndoButtonX, kButtonY)  // and taken back
+        .click(280, cellX, cellY)
+        .click(290, kRemoveButtonX, kButtonY)
+        .click(300, cellX, cellY)            // removed
+        .click(310, cellX, cellY, 2)         // the tool flipped
+        .click(320, kRotateButtonX, kButtonY)
+        .click(330, cellPx(6), cellPy(9))    // the level's deflector turned
+        .click(600, kProceedX, kBoxButtonY)  // won: the message
+        .click(710, 400, 300)                // 102's page; play from Flip 710
+        .move(740, 400, 100)
+        .key(1050, Script::kTwo)
+        .key(1070, Script::kTwo)
+        .click(1080, kHelpButtonX, kButtonY)
+        .click(1110, 400, 300)               // the keys page closed
+        .click(1130, kPauseButtonX, kButtonY)
+        .click(1160, kProceedX, kBoxButtonY) // the pause message, up from Flip 1150
+        .click(1230, kRestartButtonX, kButtonY)
+        .key(1500, Script::kEquals)
+        .key(1800, Script::kMinus)
+        .click(1900, 400, 300)               // 102's page again
+        .move(1910, 400, 100)
+        .click(1950, kMenuButtonX, kButtonY)
+        .key(2050, Script::kEscape);
+    std::vector<int> shots = {265, 275, 285, 1045, 1060, 1095, 1155, 1235, 1600, 1940, 2040};
+    const std::vector<int> critter = {1015, 1020, 1025, 1030, 1035, 1040};
+    shots.insert(shots.end(), critter.begin(), critter.end());
+    GameRun r = playTwice(s, shots, standingOn(3, 101).bytes());
+
+    // The tools, each heard at its click; the turned deflector wins the level.
+    const std::pair<const char*, int> heard[] = {{"snd/place.wav", 260}, {"snd/undo.wav", 270},
+                                                 {"snd/place.wav", 280}, {"snd/remove.wav", 300},
+                                                 {"snd/flip.wav", 310},  {"snd/rotate.wav", 330}};
+    for (auto [file, frame] : heard) EXPECT_TRUE(soundBetween(r.audio, file, frame, frame + 2)) << file << " " << frame;
+    EXPECT_TRUE(soundBetween(r.audio, "snd/win.wav", 540, 580)) << r.audio;
+    // The placed deflector is seen, gone after Undo, and back.
+    int placed = brightness(pixel(r.shots[265], cellX, cellY));
+    EXPECT_GT(placed - brightness(pixel(r.shots[275], cellX, cellY)), 100);
+    EXPECT_EQ(brightness(pixel(r.shots[285], cellX, cellY)), placed);
+
+    // The critter at (16, 15) stays green while its head moves.
+    std::set<long> looks;
+    for (int f : critter) {
+        Rgb c = pixel(r.shots[f], cellPx(16), cellPy(15) + 4);
+        EXPECT_GT(c.g, c.r) << "no critter at Flip " << f;
+        looks.insert(brightnessOf(r.shots[f], cellPx(16) - 14, cellPy(15) - 14, cellPx(16) + 14, cellPy(15) + 14));
+    }
+    EXPECT_GE(looks.size(), 3u) << "the critter does not move";
+    // The second ball runs mirrored (x 2.4 while the ball is at 5.28).
+    long strip = brightnessOf(r.shots[1060], 225, 20, 255, 540) - brightnessOf(r.shots[1045], 225, 20, 255, 540);
+    EXPECT_GT(strip, 20000) << "no second ball";
+    // The keys page; the pause message.
+    EXPECT_FALSE(dark(pixel(r.shots[1095], 400, 300)));
+    EXPECT_GT(brightness(pixel(r.shots[1155], 300, 150)), 300);
+    // Restart: the board built anew, and the ball takes the first
+    // collectible again, as it did after Flip 814.
+    EXPECT_TRUE(soundBetween(r.audio, "snd/get.wav", 810, 818)) << r.audio;
+    EXPECT_TRUE(soundBetween(r.audio, "snd/get.wav", 1348, 1356)) << r.audio;
+    // "=": level 103, whose wall runs along row 9; "-": back to 102, where
+    // that cell is empty.
+    EXPECT_GT(brightness(pixel(r.shots[1600], cellPx(9), cellPy(9))) -
+                  brightness(pixel(r.shots[1940], cellPx(9), cellPy(9))),
+              60);
+    // The menu button: the menu (its green Play button), saved on 102.
+    Rgb play = pixel(r.shots[2040], 60, 520);
+    EXPECT_GT(play.g, play.r + 40);
+    expectSave(r.save, standingOn(3, 102));
 }
 
 // The last level of the game (world 4 level 135, a bonus level: no remove
