@@ -78,8 +78,11 @@ bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
     FIBITMAP* loaded = decodeWhole(fif, path);
     if (!loaded) return false;
+    // 24-bit pictures (every JPEG) are read as they are; others go through
+    // FreeImage's conversion to 32 bits first.
+    bool direct24 = FreeImage_GetImageType(loaded) == FIT_BITMAP && FreeImage_GetBPP(loaded) == 24;
     bool hasAlpha = FreeImage_GetBPP(loaded) == 32 || FreeImage_IsTransparent(loaded);
-    FIBITMAP* bits = FreeImage_ConvertTo32Bits(loaded);
+    FIBITMAP* bits = direct24 ? loaded : FreeImage_ConvertTo32Bits(loaded);
     if (bits != loaded) FreeImage_Unload(loaded);
     if (!bits) return false;
     int w = static_cast<int>(FreeImage_GetWidth(bits)), h = static_cast<int>(FreeImage_GetHeight(bits));
@@ -89,12 +92,15 @@ bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
     }
     out.width = w, out.height = h;
     out.argb.resize(static_cast<size_t>(w) * h);
-    // FreeImage stores rows bottom-up, each pixel blue, green, red, alpha in memory.
+    int step = direct24 ? 3 : 4;
+    // FreeImage stores rows bottom-up, each pixel blue, green, red (and alpha) in memory.
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = FreeImage_GetScanLine(bits, h - 1 - y);
+        uint32_t* dest = out.argb.data() + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            const uint8_t* p = row + x * 4;
-            uint32_t argb = static_cast<uint32_t>(p[FI_RGBA_ALPHA]) << 24 | static_cast<uint32_t>(p[FI_RGBA_RED]) << 16 |
+            const uint8_t* p = row + x * step;
+            uint32_t alpha = direct24 ? 255u : p[FI_RGBA_ALPHA];
+            uint32_t argb = alpha << 24 | static_cast<uint32_t>(p[FI_RGBA_RED]) << 16 |
                             static_cast<uint32_t>(p[FI_RGBA_GREEN]) << 8 | p[FI_RGBA_BLUE];
             if (!(flags & 2)) {
                 argb |= 0xff000000u;
@@ -105,7 +111,7 @@ bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
                 uint32_t colour = (flags & 1) ? (argb & 0xffffff) : 0xffffff;
                 argb = (sum / 3) << 24 | colour;
             }
-            out.argb[static_cast<size_t>(y) * w + x] = argb;
+            dest[x] = argb;
         }
     }
     FreeImage_Unload(bits);
@@ -117,13 +123,21 @@ void copyStretched(gxCanvas& dest, const DecodedImage& image) {
     if (dw <= 0 || dh <= 0 || image.width <= 0 || image.height <= 0) return;
     const PixelFormat& f = dest.format();
     int bpp = f.bytesPerPixel();
+    bool sameSize = dw == image.width && dh == image.height;
+    bool sameFormat = f == PixelFormat::argb8888();
     for (int y = 0; y < dh; ++y) {
-        int sy = static_cast<int>(static_cast<int64_t>(y) * image.height / dh);
+        int sy = sameSize ? y : static_cast<int>(static_cast<int64_t>(y) * image.height / dh);
         uint8_t* row = dest.pixels() + static_cast<size_t>(y) * dest.pitch();
         const uint32_t* src = image.argb.data() + static_cast<size_t>(sy) * image.width;
-        for (int x = 0; x < dw; ++x) {
-            int sx = static_cast<int>(static_cast<int64_t>(x) * image.width / dw);
-            f.write(row + x * bpp, src[sx]);
+        if (sameSize && sameFormat) {
+            std::memcpy(row, src, static_cast<size_t>(dw) * 4);
+        } else if (sameSize) {
+            for (int x = 0; x < dw; ++x) f.write(row + x * bpp, src[x]);
+        } else {
+            for (int x = 0; x < dw; ++x) {
+                int sx = static_cast<int>(static_cast<int64_t>(x) * image.width / dw);
+                f.write(row + x * bpp, src[sx]);
+            }
         }
     }
     dest.touched(0, 0, dw, dh);
