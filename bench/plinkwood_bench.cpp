@@ -1,7 +1,11 @@
 // Plinkwood at 800x600 in a window on a private X server (Xvfb, llvmpipe),
 // from its data folder, in the test build (the same game with the menu
 // marked in its log, Play pressed and levels played from their solutions):
-//   (a) start to the first menu frame: process start to the menu's mark;
+//   (a) start to the first menu frame: process start to the menu's mark,
+//       with where the time goes: the runtime's start to the first frame
+//       (the loading screen), the loading, and the presents of the wait
+//       screens and the menu's fade-in, which the game makes 30 + 20 + 32
+//       of (at least 1.37 s at 60 Hz; the waits for a key are skipped);
 //   (b) frame times while levels are played, real clock, Flip paced at 60 Hz
 //       (the goal: p99 at most 16.7 ms);
 //   (c) the same with VANTOR_VSYNC=0: the frame rate the game could reach.
@@ -17,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +66,31 @@ struct Home {
     }
     std::string path;
 };
+
+// The start-up split by the frame log and the game's marks: the runtime's
+// clock at the first Flip, at the last loading Flip (30 presents before the
+// first wait screen's mark) and at the menu's first frame.
+struct StartSplit {
+    double firstFrame = -1, loaded = -1, menu = -1;
+};
+StartSplit startSplit(const std::string& err) {
+    std::map<int, double> at;  // Flip -> ms on the runtime's clock
+    int firstWait = -1, menu = -1;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        int flip;
+        long long us;
+        char rest;
+        if (std::sscanf(line.c_str(), "mark wait after flip %d", &flip) == 1 && firstWait < 0) firstWait = flip;
+        else if (std::sscanf(line.c_str(), "mark menu after flip %d", &flip) == 1 && menu < 0) menu = flip;
+        else if (std::sscanf(line.c_str(), "%d %lld %c", &flip, &us, &rest) == 2) at[flip] = static_cast<double>(us) / 1000.0;
+    }
+    StartSplit s;
+    if (at.count(1)) s.firstFrame = at[1];
+    if (firstWait > 30 && at.count(firstWait - 30)) s.loaded = at[firstWait - 30];
+    if (menu > 0 && at.count(menu)) s.menu = at[menu];
+    return s;
+}
 
 struct Figures {
     size_t frames = 0;
@@ -136,13 +166,14 @@ int main() {
         return r;
     };
 
-    // (a) three starts; the median.
-    std::vector<double> starts;
+    // (a) three starts; the median, and the split of the median run.
+    std::vector<std::pair<double, StartSplit>> starts;
     for (int i = 0; i < 3; i++) {
-        ProcessResult r = run({"PLINKWOOD_QUIT_ON_MENU=1"}, "menu shown");
-        if (r.markMs >= 0) starts.push_back(r.markMs);
+        ProcessResult r = run({"PLINKWOOD_QUIT_ON_MENU=1", "PLINKWOOD_MARKS=1", "VANTOR_FRAME_LOG=/dev/stderr"},
+                              "menu shown");
+        if (r.markMs >= 0) starts.push_back({r.markMs, startSplit(r.err)});
     }
-    std::sort(starts.begin(), starts.end());
+    std::sort(starts.begin(), starts.end(), [](auto& a, auto& b) { return a.first < b.first; });
 
     // (b) and (c): the same levels, paced and not.
     std::vector<std::string> play = {"PLINKWOOD_AUTOPLAY=1", "PLINKWOOD_AUTOCLOSE=1", "PLINKWOOD_SOLUTIONS=1",
@@ -156,9 +187,15 @@ int main() {
                 kWorld, kFirstLevel, kQuitLevel - 1);
     if (starts.empty())
         std::printf("(a) start to the first menu frame: the menu was not reached\n");
-    else
-        std::printf("(a) start to the first menu frame: %.0f ms (median of %zu; %.0f .. %.0f)\n",
-                    starts[starts.size() / 2], starts.size(), starts.front(), starts.back());
+    else {
+        const auto& [total, split] = starts[starts.size() / 2];
+        std::printf("(a) start to the first menu frame: %.0f ms (median of %zu; %.0f .. %.0f)\n", total, starts.size(),
+                    starts.front().first, starts.back().first);
+        std::printf("    on the runtime's clock: first frame %.0f ms, loaded %.0f ms, menu %.0f ms "
+                    "(loading %.0f ms, wait screens and fade-in %.0f ms)\n",
+                    split.firstFrame, split.loaded, split.menu, split.loaded - split.firstFrame,
+                    split.menu - split.loaded);
+    }
     std::printf("%-34s %8s %8s %8s %8s\n", "frame times in play", "frames", "p50 ms", "p99 ms", "fps");
     auto row = [](const char* name, const Figures& f) {
         std::printf("%-34s %8zu %8.2f %8.2f %8.1f\n", name, f.frames, f.p50, f.p99, f.fps);
