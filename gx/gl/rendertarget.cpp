@@ -134,9 +134,12 @@ void gxRenderTarget::blitTo(unsigned source, int sw, int sh, int w, int h, bool 
     if (stretch) {
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
-        // At its own size against the top of the window (GL counts rows from the bottom).
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // At its own size against the top of the window (GL counts rows from
+        // the bottom); what it leaves of a larger window is black.
+        if (sw < w || sh < h) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glBlitFramebuffer(0, 0, sw, sh, 0, h - sh, sw, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     if (scissor) glEnable(GL_SCISSOR_TEST);
