@@ -275,6 +275,34 @@ int solutionLines(Script& s, int world, int level, int start) {
     return won;
 }
 
+// Three levels chained by the level tool's input script (the message after
+// each win and the next level's help page clicked at the game's own timing):
+// each is won. The window closes before the last message is closed, so the
+// save stands on the last level set up, the third.
+TEST(PlinkwoodScenario, ChainedSolutionsWinLevelAfterLevel) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "plays whole levels: run in the normal build";
+#endif
+    Script s;
+    s.toMenu()
+        .click(100, kPlayX, kPlayY)
+        .click(150, kProceedX, kBoxButtonY);  // 102's help page; play from Flip 150
+    std::string dir = std::string(PLINKWOOD_DATA) + "/levels/1/";
+    ProcessResult r = runProcess({PLINKWOOD_BIN, "input", "--at", "150", dir + "level102.sol", dir + "level103.sol",
+                                  dir + "level104.sol", "--end", "60"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<int> won;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# won at Flip ", 0) == 0) won.push_back(std::atoi(line.c_str() + 14));
+        if (!line.empty() && line[0] != '#') s.text += line + "\n";
+    }
+    ASSERT_EQ(won.size(), 3u) << r.out;
+    GameRun run = playTwice(s, {}, standingOn(1, 102).bytes());
+    for (int f : won) EXPECT_TRUE(soundBetween(run.audio, "snd/win.wav", f - 2, f + 2)) << f << "\n" << run.audio;
+    expectSave(run.save, standingOn(1, 104));
+}
+
 // Left alone, the ball of world 3 level 101 rolls onto a deadly cell: the
 // game-over message, and Proceed sets the same level up again (its comic
 // and help page first). Escape to the menu, Escape again saves there.
