@@ -331,7 +331,9 @@ TEST(PlinkwoodScenario, LostLevelIsSetUpAgain) {
 
 // The last level of world 1 played from its solution ends the world: the
 // message, then the menu comes back with the next-world message, and the
-// profile stands on world 2 level 101.
+// profile stands on world 2 level 101. The level tool's script goes on from
+// there (the message closed, Play, the comic and the help page) and world
+// 2's first level is won too.
 TEST(PlinkwoodScenario, WorldEndReturnsToTheMenu) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "plays whole levels: run in the normal build";
@@ -341,16 +343,23 @@ TEST(PlinkwoodScenario, WorldEndReturnsToTheMenu) {
         .click(100, kPlayX, kPlayY)
         .click(150, kContinueX, kContinueY)   // the comic page, up after Flip 142
         .click(250, kProceedX, kBoxButtonY);  // the help page; play from Flip 250
-    int won = solutionLines(s, 1, 131, 250);
-    ASSERT_EQ(won, 2020);
-    s.click(won + 40, kProceedX, kBoxButtonY)   // the message
-        .click(won + 150, kProceedX, kBoxButtonY)  // the next-world message on the menu
-        .key(won + 250, Script::kEscape);
-    GameRun r = playTwice(s, {won + 140, won + 200}, standingOn(1, 131).bytes());
-    EXPECT_TRUE(soundBetween(r.audio, "snd/win.wav", won - 2, won + 2)) << r.audio;
+    std::string levels = std::string(PLINKWOOD_DATA) + "/levels/";
+    ProcessResult tool = runProcess({PLINKWOOD_BIN, "input", "--at", "250", levels + "1/level131.sol",
+                                     levels + "2/level101.sol", "--end", "60"});
+    ASSERT_EQ(tool.exitCode, 0) << tool.err;
+    std::vector<int> won;
+    std::istringstream in(tool.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# won at Flip ", 0) == 0) won.push_back(std::atoi(line.c_str() + 14));
+        if (!line.empty() && line[0] != '#') s.text += line + "\n";
+    }
+    ASSERT_EQ(won.size(), 2u) << tool.out;
+    ASSERT_EQ(won[0], 2020);
+    GameRun r = playTwice(s, {won[0] + 130, won[0] + 190}, standingOn(1, 131).bytes());
+    for (int f : won) EXPECT_TRUE(soundBetween(r.audio, "snd/win.wav", f - 2, f + 2)) << f << "\n" << r.audio;
     // The message over the dimmed menu, then the menu itself.
-    EXPECT_TRUE(dark(pixel(r.shots[won + 140], 700, 560)));
-    EXPECT_FALSE(dark(pixel(r.shots[won + 200], 700, 560)));
+    EXPECT_TRUE(dark(pixel(r.shots[won[0] + 130], 700, 560)));
+    EXPECT_FALSE(dark(pixel(r.shots[won[0] + 190], 700, 560)));
     expectSave(r.save, standingOn(2, 101));
 }
 

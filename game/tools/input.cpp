@@ -41,6 +41,9 @@ Pixel buttonPixel(int action) {
     return {};
 }
 
+// The menu's Play button.
+Pixel playPixel() { return {134, 535}; }
+
 // The message box hangs two units ahead of the camera; its button to go on
 // is centred 0.48 below the middle.
 Pixel proceedPixel() { return {400, static_cast<int>(std::lround(300 + 0.48 / 1.99 * 1.74 * 400))}; }
@@ -57,6 +60,9 @@ FlowTiming gameTiming() {
     t.pageToPlay = 0;
     t.messageToPlay = 55;
     t.comicToPlay = 40;
+    t.toWorldMessage = 100;
+    t.toPlayButton = 60;
+    t.toComic = 60;
     return t;
 }
 
@@ -148,7 +154,16 @@ LevelScript levelScript(const LevelSetup& setup, const Solution& solution, int s
             int at = s.won + t.toMessage;
             click(at, proceedPixel(), 1);
             bool comic = comicBefore(nextWorld, nextLevel);
-            if (comic) {
+            if (nextWorld != setup.world) {
+                at += t.toWorldMessage;
+                click(at, proceedPixel(), 1);
+                at += t.toPlayButton;
+                click(at, playPixel(), 1);
+                if (comic) {
+                    at += t.toComic;
+                    click(at, continuePixel(), 1);
+                }
+            } else if (comic) {
                 at += t.toPage;
                 click(at, continuePixel(), 1);
             }

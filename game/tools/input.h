@@ -4,7 +4,9 @@
 // Y", "FRAME button N down|up", "FRAME end"; FRAME counts Flips from the
 // start). Levels chain: the message after a win is closed with a click on
 // its button, the help pages a level opens with are closed with a click,
-// and the next level's solution starts where its play starts.
+// and the next level's solution starts where its play starts; after a
+// world's last level, the next world's message on the menu is closed and
+// Play clicked.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ Pixel cellPixel(int i, int j);
 Pixel buttonPixel(int action);
 Pixel proceedPixel();
 Pixel continuePixel();
+Pixel playPixel();
 
 // How the game's flow spends Flips around a level's play, on the virtual
 // clock. Figures taken from the game; the chained play test checks them.
@@ -36,6 +39,11 @@ struct FlowTiming {
     int pageToPlay = 0;      // from the click that closes the last page to the first frame of play
     int messageToPlay = 0;   // from the click on the message to play, when no page or comic comes
     int comicToPlay = 0;     // from the click that closes a comic to play, when no page comes
+    // A world's end: the message closed, the menu comes back with the next
+    // world's message, then Play opens the next world's first level.
+    int toWorldMessage = 0;  // from the click on the message to the next world's message taking clicks
+    int toPlayButton = 0;    // from the click on that message to the click on Play
+    int toComic = 0;         // from the click on Play to the comic taking clicks
 };
 FlowTiming gameTiming();
 
