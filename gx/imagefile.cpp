@@ -78,11 +78,24 @@ bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
     FIBITMAP* loaded = decodeWhole(fif, path);
     if (!loaded) return false;
-    // 24-bit pictures (every JPEG) are read as they are; others go through
-    // FreeImage's conversion to 32 bits first.
-    bool direct24 = FreeImage_GetImageType(loaded) == FIT_BITMAP && FreeImage_GetBPP(loaded) == 24;
+    // 24-bit pictures (every JPEG) and 8-bit ones with a palette (most PNGs
+    // of few colours) are read as they are; others go through FreeImage's
+    // conversion to 32 bits first.
+    bool plain = FreeImage_GetImageType(loaded) == FIT_BITMAP;
+    int depth = plain ? static_cast<int>(FreeImage_GetBPP(loaded)) : 0;
+    const RGBQUAD* palette = depth == 8 ? FreeImage_GetPalette(loaded) : nullptr;
+    int step = depth == 24 ? 3 : depth == 8 && palette ? 1 : 4;
     bool hasAlpha = FreeImage_GetBPP(loaded) == 32 || FreeImage_IsTransparent(loaded);
-    FIBITMAP* bits = direct24 ? loaded : FreeImage_ConvertTo32Bits(loaded);
+    // An 8-bit picture's alpha by index: its transparency table where it
+    // has one and the index is in it, else opaque.
+    uint8_t alphaOf[256];
+    std::memset(alphaOf, 255, sizeof alphaOf);
+    if (step == 1 && FreeImage_IsTransparent(loaded)) {
+        const BYTE* table = FreeImage_GetTransparencyTable(loaded);
+        unsigned count = std::min(256u, FreeImage_GetTransparencyCount(loaded));
+        if (table) std::memcpy(alphaOf, table, count);
+    }
+    FIBITMAP* bits = step != 4 ? loaded : FreeImage_ConvertTo32Bits(loaded);
     if (bits != loaded) FreeImage_Unload(loaded);
     if (!bits) return false;
     int w = static_cast<int>(FreeImage_GetWidth(bits)), h = static_cast<int>(FreeImage_GetHeight(bits));
@@ -92,16 +105,23 @@ bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
     }
     out.width = w, out.height = h;
     out.argb.resize(static_cast<size_t>(w) * h);
-    int step = direct24 ? 3 : 4;
     // FreeImage stores rows bottom-up, each pixel blue, green, red (and alpha) in memory.
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = FreeImage_GetScanLine(bits, h - 1 - y);
         uint32_t* dest = out.argb.data() + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            const uint8_t* p = row + x * step;
-            uint32_t alpha = direct24 ? 255u : p[FI_RGBA_ALPHA];
-            uint32_t argb = alpha << 24 | static_cast<uint32_t>(p[FI_RGBA_RED]) << 16 |
-                            static_cast<uint32_t>(p[FI_RGBA_GREEN]) << 8 | p[FI_RGBA_BLUE];
+            uint32_t argb;
+            if (step == 1) {
+                uint8_t index = row[x];
+                const RGBQUAD& c = palette[index];
+                argb = static_cast<uint32_t>(alphaOf[index]) << 24 | static_cast<uint32_t>(c.rgbRed) << 16 |
+                       static_cast<uint32_t>(c.rgbGreen) << 8 | c.rgbBlue;
+            } else {
+                const uint8_t* p = row + x * step;
+                uint32_t alpha = step == 3 ? 255u : p[FI_RGBA_ALPHA];
+                argb = alpha << 24 | static_cast<uint32_t>(p[FI_RGBA_RED]) << 16 |
+                       static_cast<uint32_t>(p[FI_RGBA_GREEN]) << 8 | p[FI_RGBA_BLUE];
+            }
             if (!(flags & 2)) {
                 argb |= 0xff000000u;
             } else if (flags & 4) {

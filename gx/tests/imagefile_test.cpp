@@ -20,15 +20,27 @@ namespace {
 std::string tempFile(const std::string& name) { return ::testing::TempDir() + std::to_string(getpid()) + name; }
 
 // Writes a 2x1 image: a grey (90, 120, 150) pixel and a black one, with the
-// given depth (24, or 32 with alpha 77 and 0).
-std::string writeImage(const std::string& name, FREE_IMAGE_FORMAT format, int bpp) {
+// given depth (24; 32 with alpha 77 and 0; 8 through a palette, with those
+// alphas in a transparency table when `table`).
+std::string writeImage(const std::string& name, FREE_IMAGE_FORMAT format, int bpp, bool table = false) {
     FreeImage_Initialise(FALSE);
     FIBITMAP* bmp = FreeImage_Allocate(2, 1, bpp);
     BYTE* row = FreeImage_GetScanLine(bmp, 0);
-    int step = bpp / 8;
-    row[FI_RGBA_RED] = 90, row[FI_RGBA_GREEN] = 120, row[FI_RGBA_BLUE] = 150;
-    row[step + FI_RGBA_RED] = row[step + FI_RGBA_GREEN] = row[step + FI_RGBA_BLUE] = 0;
-    if (bpp == 32) row[FI_RGBA_ALPHA] = 77, row[step + FI_RGBA_ALPHA] = 0;
+    if (bpp == 8) {
+        RGBQUAD* palette = FreeImage_GetPalette(bmp);
+        palette[5].rgbRed = 90, palette[5].rgbGreen = 120, palette[5].rgbBlue = 150;
+        palette[9].rgbRed = palette[9].rgbGreen = palette[9].rgbBlue = 0;
+        row[0] = 5, row[1] = 9;
+        if (table) {
+            BYTE alphas[10] = {255, 255, 255, 255, 255, 77, 255, 255, 255, 0};
+            FreeImage_SetTransparencyTable(bmp, alphas, 10);
+        }
+    } else {
+        int step = bpp / 8;
+        row[FI_RGBA_RED] = 90, row[FI_RGBA_GREEN] = 120, row[FI_RGBA_BLUE] = 150;
+        row[step + FI_RGBA_RED] = row[step + FI_RGBA_GREEN] = row[step + FI_RGBA_BLUE] = 0;
+        if (bpp == 32) row[FI_RGBA_ALPHA] = 77, row[step + FI_RGBA_ALPHA] = 0;
+    }
     std::string path = tempFile(name);
     EXPECT_TRUE(FreeImage_Save(format, bmp, path.c_str(), 0));
     FreeImage_Unload(bmp);
@@ -38,6 +50,9 @@ std::string writeImage(const std::string& name, FREE_IMAGE_FORMAT format, int bp
 TEST(ImageFiles, AlphaFollowsTheCanvasFlags) {
     std::string bmp = writeImage("a.bmp", FIF_BMP, 24);
     std::string png = writeImage("a.png", FIF_PNG, 32);
+    std::string indexed = writeImage("i.png", FIF_PNG, 8);
+    std::string indexedAlpha = writeImage("t.png", FIF_PNG, 8, true);
+    std::string indexedBmp = writeImage("i.bmp", FIF_BMP, 8);
     struct Case {
         std::string file;
         int flags;
@@ -50,6 +65,12 @@ TEST(ImageFiles, AlphaFollowsTheCanvasFlags) {
         {bmp, 6, 0xff5a7896, 0x00000000},  // masked: black is transparent
         {png, 2, 0x4d5a7896, 0x00000000},  // the file's own alpha
         {png, 0, 0xff5a7896, 0xff000000},
+        // Through a palette: as the same colours stored whole.
+        {indexed, 0, 0xff5a7896, 0xff000000},
+        {indexed, 3, 0x785a7896, 0x00000000},
+        {indexedBmp, 2, 0x78ffffff, 0x00ffffff},
+        {indexedAlpha, 2, 0x4d5a7896, 0x00000000},  // the transparency table's alpha
+        {indexedAlpha, 0, 0xff5a7896, 0xff000000},
     };
     for (const Case& c : cases) {
         DecodedImage img;
