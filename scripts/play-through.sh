@@ -21,7 +21,7 @@ levels=$(find game/data/levels -name 'level*.prn' | wc -l)
 # The save the run starts from: the defaults, but in a window. Fields, all
 # little-endian: window and profile (floats), level and world of the six
 # profiles, the two volumes (floats), the six ball colours.
-le32() { printf "\\x%02x\\x%02x\\x%02x\\x%02x" $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
 one=1065353216 half=1056964608
 save="$(le32 $one)$(le32 $one)"
 for _ in 1 2 3 4 5 6; do save+="$(le32 101)$(le32 1)"; done
@@ -42,5 +42,5 @@ lost=$(grep -ac ' lost$' "$log" || true)
 echo "levels: $levels, won: $won, lost: $lost, $(( $(date +%s) - start )) s"
 save=$(od -A n -t f4 -j 0 -N 8 "$home/Plinkwood/game.prn"; od -A n -t d4 -j 8 -N 8 "$home/Plinkwood/game.prn")
 echo "save: window user level world = $(echo $save)"
-read -r _ _ level world <<<"$save"
+read -r _ _ level world <<<"$(echo $save)"
 [ "$won" -eq "$levels" ] && [ "$lost" -eq 0 ] && [ "$world" = 4 ] && [ "$level" = 135 ]
