@@ -259,19 +259,25 @@ TEST(PlinkwoodScenario, FirstLevelsPauseHelpAndBackFromTheMenu) {
     expectSave(r.save, standingOn(1, 103));
 }
 
-// The solution beside a level as the input script's lines, its play starting
-// after Flip `start` (build/tools/plinkwood input); the Flip it is won at.
-int solutionLines(Script& s, int world, int level, int start) {
-    std::string sol = std::string(PLINKWOOD_DATA) + "/levels/" + std::to_string(world) + "/level" +
-                      std::to_string(level) + ".sol";
-    ProcessResult r = runProcess({PLINKWOOD_BIN, "input", "--at", std::to_string(start), sol});
+// The solutions beside the levels (world, number) as the input script's
+// lines (build/tools/plinkwood input), the first level's play starting after
+// Flip `start` and the levels chained; the window closes `end` Flips after
+// the last win when `end` is given. The Flips the levels are won at.
+std::vector<int> solutionLines(Script& s, int start, const std::vector<std::pair<int, int>>& levels, int end = -1) {
+    std::vector<std::string> args = {PLINKWOOD_BIN, "input", "--at", std::to_string(start)};
+    for (auto [world, level] : levels)
+        args.push_back(std::string(PLINKWOOD_DATA) + "/levels/" + std::to_string(world) + "/level" +
+                       std::to_string(level) + ".sol");
+    if (end >= 0) args.insert(args.end(), {"--end", std::to_string(end)});
+    ProcessResult r = runProcess(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    int won = -1;
+    std::vector<int> won;
     std::istringstream in(r.out);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("# won at Flip ", 0) == 0) won = std::atoi(line.c_str() + 14);
+        if (line.rfind("# won at Flip ", 0) == 0) won.push_back(std::atoi(line.c_str() + 14));
         if (!line.empty() && line[0] != '#') s.text += line + "\n";
     }
+    EXPECT_EQ(won.size(), levels.size()) << r.out;
     return won;
 }
 
@@ -287,17 +293,8 @@ TEST(PlinkwoodScenario, ChainedSolutionsWinLevelAfterLevel) {
     s.toMenu()
         .click(100, kPlayX, kPlayY)
         .click(150, kProceedX, kBoxButtonY);  // 102's help page; play from Flip 150
-    std::string dir = std::string(PLINKWOOD_DATA) + "/levels/1/";
-    ProcessResult r = runProcess({PLINKWOOD_BIN, "input", "--at", "150", dir + "level102.sol", dir + "level103.sol",
-                                  dir + "level104.sol", "--end", "60"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<int> won;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("# won at Flip ", 0) == 0) won.push_back(std::atoi(line.c_str() + 14));
-        if (!line.empty() && line[0] != '#') s.text += line + "\n";
-    }
-    ASSERT_EQ(won.size(), 3u) << r.out;
+    std::vector<int> won = solutionLines(s, 150, {{1, 102}, {1, 103}, {1, 104}}, 60);
+    ASSERT_EQ(won.size(), 3u);
     GameRun run = playTwice(s, {}, standingOn(1, 102).bytes());
     for (int f : won) EXPECT_TRUE(soundBetween(run.audio, "snd/win.wav", f - 2, f + 2)) << f << "\n" << run.audio;
     expectSave(run.save, standingOn(1, 104));
@@ -343,17 +340,8 @@ TEST(PlinkwoodScenario, WorldEndReturnsToTheMenu) {
         .click(100, kPlayX, kPlayY)
         .click(150, kContinueX, kContinueY)   // the comic page, up after Flip 142
         .click(250, kProceedX, kBoxButtonY);  // the help page; play from Flip 250
-    std::string levels = std::string(PLINKWOOD_DATA) + "/levels/";
-    ProcessResult tool = runProcess({PLINKWOOD_BIN, "input", "--at", "250", levels + "1/level131.sol",
-                                     levels + "2/level101.sol", "--end", "60"});
-    ASSERT_EQ(tool.exitCode, 0) << tool.err;
-    std::vector<int> won;
-    std::istringstream in(tool.out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("# won at Flip ", 0) == 0) won.push_back(std::atoi(line.c_str() + 14));
-        if (!line.empty() && line[0] != '#') s.text += line + "\n";
-    }
-    ASSERT_EQ(won.size(), 2u) << tool.out;
+    std::vector<int> won = solutionLines(s, 250, {{1, 131}, {2, 101}}, 60);
+    ASSERT_EQ(won.size(), 2u);
     ASSERT_EQ(won[0], 2020);
     GameRun r = playTwice(s, {won[0] + 130, won[0] + 190}, standingOn(1, 131).bytes());
     for (int f : won) EXPECT_TRUE(soundBetween(r.audio, "snd/win.wav", f - 2, f + 2)) << f << "\n" << r.audio;
@@ -472,7 +460,9 @@ TEST(PlinkwoodScenario, GameEndShowsTheFinalPage) {
     s.toMenu()
         .click(100, kPlayX, kPlayY)
         .click(150, kProceedX, kBoxButtonY);  // the help page, up after Flip 139
-    int won = solutionLines(s, 4, 135, 150);
+    std::vector<int> wins = solutionLines(s, 150, {{4, 135}});
+    ASSERT_EQ(wins.size(), 1u);
+    int won = wins[0];
     ASSERT_EQ(won, 1904);
     s.click(won + 40, kProceedX, kBoxButtonY)  // the message, up 37 Flips after the win
         .click(won + 140, kProceedX, kBoxButtonY)  // the final page, up after Flip 1981
