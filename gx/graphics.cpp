@@ -182,13 +182,18 @@ void gxGraphics::getGamma(int ri, int gi, int bi, float* r, float* g, float* b) 
 }
 
 gxCanvas* gxGraphics::createCanvas(int width, int height, int flags) {
+    gxCanvas* c = newCanvas(width, height, flags);
+    if (c) c->cls();
+    return c;
+}
+
+gxCanvas* gxGraphics::newCanvas(int width, int height, int flags) {
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 26)) return nullptr;
     PixelFormat f = format_;
     if ((flags & gxCanvas::Argb32) || ((flags & gxCanvas::Texture) && (flags & gxCanvas::TexAlpha)))
         f = PixelFormat::argb8888();
     gxCanvas* c = Arena::get().create<gxCanvas>(width, height, f, flags);
     canvases_.toHandle(c);
-    c->cls();
     return c;
 }
 
@@ -232,7 +237,8 @@ gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {
     }
     DecodedImage image;
     if (!loadImageFile(file, flags, image)) return nullptr;
-    gxCanvas* c = createCanvas(image.width, image.height, flags);
+    // The picture covers the whole canvas: no clear first.
+    gxCanvas* c = newCanvas(image.width, image.height, flags);
     if (c) copyStretched(*c, image);
     return c;
 }

@@ -92,6 +92,8 @@ public:
     gxFont* verifyFont(uint32_t handle) const { return fonts_.find(handle); }
 
 private:
+    // A canvas made and registered, its pixels not yet cleared.
+    gxCanvas* newCanvas(int width, int height, int flags);
     void presentFlip(bool vwait);
     void present();
 
