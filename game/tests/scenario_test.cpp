@@ -30,6 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Scenarios that play whole levels take minutes under the sanitizer
+// runtime: they run in the normal build only.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHOLE_LEVELS_UNDER_SANITIZER() GTEST_SKIP() << "plays whole levels: run in the normal build"
+#else
+#define SKIP_WHOLE_LEVELS_UNDER_SANITIZER() (void)0
+#endif
+
 // Lines of an input script.
 struct Script {
     std::string text;
@@ -48,6 +56,9 @@ struct Script {
     }
     // Space past both wait screens to the menu (up after Flip 95).
     Script& toMenu() { return key(43, kSpace).key(63, kSpace); }
+    // Then Play, and the comic page a world's first level opens with
+    // (up after Flip 142) closed.
+    Script& toComicClosed();
     static constexpr int kSpace = 57, kEscape = 1, kF1 = 59, kTwo = 3, kMinus = 12, kEquals = 13;
 };
 
@@ -63,6 +74,8 @@ constexpr int kButtonY = 575;
 constexpr int kMenuButtonX = 27, kHelpButtonX = 79, kPauseButtonX = 131, kRestartButtonX = 183,
               kUndoButtonX = 237, kRemoveButtonX = 727, kRotateButtonX = 775;
 // The sound slider's track runs from z 0.6 to 2.6; a click at z gives (z - 0.6) / 2.
+Script& Script::toComicClosed() { return toMenu().click(100, kPlayX, kPlayY).click(150, kContinueX, kContinueY); }
+
 int sliderY(double z) { return static_cast<int>(std::lround(300 - (z - 3) * (400 / (6.928 / 1.74)))); }
 
 struct GameRun {
@@ -225,13 +238,9 @@ TEST(PlinkwoodScenario, NewGameConfirmedStartsAgain) {
 // On 103: Space pauses (the message, Proceed goes on), F1 opens the keys
 // page, Escape goes to the menu and Play comes back to the same board.
 TEST(PlinkwoodScenario, FirstLevelsPauseHelpAndBackFromTheMenu) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "plays whole levels: run in the normal build";
-#endif
+    SKIP_WHOLE_LEVELS_UNDER_SANITIZER();
     Script s;
-    s.toMenu()
-        .click(100, kPlayX, kPlayY)
-        .click(150, kContinueX, kContinueY)  // the comic page
+    s.toComicClosed()
         .click(200, kProceedX, kBoxButtonY)  // the tutorial's pages
         .click(210, kProceedX, kBoxButtonY)
         .click(530, kProceedX, kBoxButtonY)  // 101 won after Flip 490: the message
@@ -286,9 +295,7 @@ std::vector<int> solutionLines(Script& s, int start, const std::vector<std::pair
 // each is won. The window closes before the last message is closed, so the
 // save stands on the last level set up, the third.
 TEST(PlinkwoodScenario, ChainedSolutionsWinLevelAfterLevel) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "plays whole levels: run in the normal build";
-#endif
+    SKIP_WHOLE_LEVELS_UNDER_SANITIZER();
     Script s;
     s.toMenu()
         .click(100, kPlayX, kPlayY)
@@ -304,13 +311,9 @@ TEST(PlinkwoodScenario, ChainedSolutionsWinLevelAfterLevel) {
 // game-over message, and Proceed sets the same level up again (its comic
 // and help page first). Escape to the menu, Escape again saves there.
 TEST(PlinkwoodScenario, LostLevelIsSetUpAgain) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "plays whole levels: run in the normal build";
-#endif
+    SKIP_WHOLE_LEVELS_UNDER_SANITIZER();
     Script s;
-    s.toMenu()
-        .click(100, kPlayX, kPlayY)
-        .click(150, kContinueX, kContinueY)   // the comic page, up after Flip 142
+    s.toComicClosed()
         .click(250, kProceedX, kBoxButtonY)   // the help page; play from Flip 250
         .click(520, kProceedX, kBoxButtonY)   // lost: the message is up after Flip 510
         .click(600, kContinueX, kContinueY)   // the same level's comic again
@@ -332,13 +335,9 @@ TEST(PlinkwoodScenario, LostLevelIsSetUpAgain) {
 // there (the message closed, Play, the comic and the help page) and world
 // 2's first level is won too.
 TEST(PlinkwoodScenario, WorldEndReturnsToTheMenu) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "plays whole levels: run in the normal build";
-#endif
+    SKIP_WHOLE_LEVELS_UNDER_SANITIZER();
     Script s;
-    s.toMenu()
-        .click(100, kPlayX, kPlayY)
-        .click(150, kContinueX, kContinueY)   // the comic page, up after Flip 142
+    s.toComicClosed()
         .click(250, kProceedX, kBoxButtonY);  // the help page; play from Flip 250
     std::vector<int> won = solutionLines(s, 250, {{1, 131}, {2, 101}}, 60);
     ASSERT_EQ(won.size(), 2u);
@@ -371,14 +370,10 @@ long brightnessOf(const std::string& bmp, int x0, int y0, int x1, int y1) {
 //   again; "=" goes to the next level and "-" back; the menu button goes to
 //   the menu.
 TEST(PlinkwoodScenario, BoardToolsAndButtons) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "plays whole levels: run in the normal build";
-#endif
+    SKIP_WHOLE_LEVELS_UNDER_SANITIZER();
     const int cellX = cellPx(20), cellY = cellPy(15);  // an empty cell of 3/101
     Script s;
-    s.toMenu()
-        .click(100, kPlayX, kPlayY)
-        .click(150, kContinueX, kContinueY)  // the comic page
+    s.toComicClosed()
         .click(250, kProceedX, kBoxButtonY)  // the help page; play from Flip 250
         .click(260, cellX, cellY)            // a deflector placed
         .click(270, kUndoButtonX, kButtonY)  // and taken back
@@ -453,9 +448,7 @@ TEST(PlinkwoodScenario, BoardToolsAndButtons) {
 // or rotate button) played from its solution: the message, then the final
 // page with its fireworks, then the menu; the profile stays on the level.
 TEST(PlinkwoodScenario, GameEndShowsTheFinalPage) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "plays whole levels: run in the normal build";
-#endif
+    SKIP_WHOLE_LEVELS_UNDER_SANITIZER();
     Script s;
     s.toMenu()
         .click(100, kPlayX, kPlayY)

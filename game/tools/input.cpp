@@ -154,17 +154,15 @@ LevelScript levelScript(const LevelSetup& setup, const Solution& solution, int s
             int at = s.won + t.toMessage;
             click(at, proceedPixel(), 1);
             bool comic = comicBefore(nextWorld, nextLevel);
-            if (nextWorld != setup.world) {
+            bool worldEnd = nextWorld != setup.world;
+            if (worldEnd) {
                 at += t.toWorldMessage;
                 click(at, proceedPixel(), 1);
                 at += t.toPlayButton;
                 click(at, playPixel(), 1);
-                if (comic) {
-                    at += t.toComic;
-                    click(at, continuePixel(), 1);
-                }
-            } else if (comic) {
-                at += t.toPage;
+            }
+            if (comic) {
+                at += worldEnd ? t.toComic : t.toPage;
                 click(at, continuePixel(), 1);
             }
             int pages = helpPagesBefore(nextWorld, nextLevel);
