@@ -16,7 +16,7 @@ packages=(
   xvfb xauth xdotool sox
   desktop-file-utils
   libirrlicht-dev
-  assimp-testmodels libassimp-dev
+  assimp-testmodels libassimp-dev assimp-utils
 )
 
 missing=()
