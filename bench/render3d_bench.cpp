@@ -42,6 +42,7 @@ int main() {
         {"100000-triangle mesh", "render3d_mesh", {"mesh"}},
         {"200 still hierarchies", "render3d_still200", {}},
         {"200 animated ones", "render3d_animated200", {}},
+        {"200 sydney.md2", "render3d_md2_200", {"md2", "/usr/share/assimp/models/MD2/sydney.md2", "200"}},
     };
     std::printf("%-22s %10s %10s %8s\n", "scene", "commands", "reference", "ratio");
     for (const Scene& s : scenes) {

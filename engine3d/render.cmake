@@ -6,6 +6,7 @@ list(APPEND ENGINE3D_SOURCES
   device_upload.cpp
   drawable.cpp
   mesh.cpp
+  md2.cpp
   skinning.cpp
   camera.cpp
   light.cpp
@@ -17,4 +18,5 @@ list(APPEND ENGINE3D_TESTS
   tests/render_material_test.cpp
   tests/render_upload_test.cpp
   tests/render_recorded_test.cpp
+  tests/md2_test.cpp
 )

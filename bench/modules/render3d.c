@@ -3,7 +3,8 @@
    CUBES=N: N cubes, each its own entity; MESH: one mesh of 100000 triangles;
    HIERARCHIES=N: N cubes with four child cubes each, made into a 20-frame
    sequence that swings the children, played (ANIMATED) or left still, with
-   UpdateWorld before every frame either way.
+   UpdateWorld before every frame either way. MD2_MODELS=N: N animated
+   copies of sydney.md2 of Debian's assimp-testmodels.
    One 64x64 checker texture without mipmaps, full bright, no lights, no fog.
    Logs "fps" times ten after 20 warm-up frames and 3 seconds of frames. */
 #include "probe.h"
@@ -83,6 +84,23 @@ void __MAIN(void) {
         Animate(root, 1, 1.0f + (float)(i % 7) * 0.1f, 0, 0);
 #endif
     }
+#elif defined(MD2_MODELS)
+    /* MD2_MODELS copies of one MD2 model at the cubes' places, scaled to
+       fit them, each looping through all its frames at its own speed;
+       copies share the model's data. */
+    float side = isqrtCeil(MD2_MODELS), spacing = 90.0f / side;
+    int model = LoadMD2(str("/usr/share/assimp/models/MD2/sydney.md2"), 0);
+    if (!model) RuntimeError(str("no model"));
+    EntityTexture(model, tex, 0, 0);
+    EntityFX(model, 1);
+    ScaleEntity(model, 0.08f, 0.08f, 0.08f, 0);
+    for (int i = 0; i < MD2_MODELS; i++) {
+        int m = i ? CopyEntity(model, 0) : model;
+        float x = ((float)(i % (int)side) - (side - 1) * 0.5f) * spacing;
+        float y = ((float)(i / (int)side) - (side - 1) * 0.5f) * spacing * 0.75f;
+        PositionEntity(m, x, y, 60, 0);
+        AnimateMD2(m, 1, 0.25f + (float)(i % 7) * 0.05f, 0, 9999, 0);
+    }
 #else
     float side = isqrtCeil(CUBES), spacing = 90.0f / side;
     for (int i = 0; i < CUBES; i++) {
@@ -98,6 +116,9 @@ void __MAIN(void) {
     for (;;) {
         if (frames == 20) start = MilliSecs();
 #ifdef HIERARCHIES
+        UpdateWorld(1);
+#endif
+#ifdef MD2_MODELS
         UpdateWorld(1);
 #endif
         RenderWorld(1);

@@ -58,6 +58,24 @@ int main(int argc, char** argv) {
         m->drop();
         setMaterial(node->getMaterial(0));
         for (u32 i = 0; i < node->getMaterialCount(); ++i) setMaterial(node->getMaterial(i));
+    } else if (std::strcmp(argv[1], "md2") == 0 && argc > 3) {
+        // md2 FILE N: N nodes of one MD2 model at the cubes' places, scaled
+        // as the program side scales them, each looping through all frames.
+        scene::IAnimatedMesh* model = smgr->getMesh(argv[2]);
+        if (!model) {
+            std::printf("no model\n");
+            return 1;
+        }
+        const int count = std::atoi(argv[3]);
+        for (int i = 0; i < count; ++i) {
+            float x, y, z;
+            bench3d::cubePosition(i, count, x, y, z);
+            scene::IAnimatedMeshSceneNode* node = smgr->addAnimatedMeshSceneNode(
+                model, nullptr, -1, core::vector3df(x, y, z), core::vector3df(0, 0, 0), core::vector3df(0.08f, 0.08f, 0.08f));
+            for (u32 m = 0; m < node->getMaterialCount(); ++m) setMaterial(node->getMaterial(m));
+            node->setFrameLoop(0, static_cast<s32>(model->getFrameCount()) - 1);
+            node->setAnimationSpeed(model->getAnimationSpeed() * (1.0f + static_cast<float>(i % 7) * 0.2f));
+        }
     } else {
         for (int i = 0; i < cubes; ++i) {
             float x, y, z;

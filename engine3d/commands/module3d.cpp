@@ -242,6 +242,7 @@ void vantor3d_link() {
     pickCommandsLink();
     animationCommandsLink();
     modelCommandsLink();
+    md2CommandsLink();
     collisionCommandsLink();
 }
 
