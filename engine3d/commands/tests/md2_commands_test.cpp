@@ -60,7 +60,7 @@ TEST(MD2Commands, LoadingDrawingAndPlaying) {
                                      // Range 12..4 starts at 4; a fade of 10 holds the time for ten steps.
                                      "fading time 4000", "fading animating 1", "faded time 7000",
                                      "speed 0 animating 0", "speed 0 time 6000",
-                                     "cut 0", "lying 0", "missing 0", "Error!: end"}))
+                                     "cut 0", "lying 0", "missing 0", "end"}))
             << r.err;
     }
 }
