@@ -173,6 +173,32 @@ TEST_F(MD2Test, FilesOfOtherToolsReadAsAnotherReaderSeesThem) {
     EXPECT_EQ(rec->liveMeshes(), 0);
 }
 
+// The triangles' drawn winding, the axis order and the turned normal table
+// agree: a triangle's front, worked out from its corners as drawn (as
+// UpdateNormals does), faces the way the file's vertex normals point. A few
+// triangles of a real model disagree (folds, thin parts); a wrong winding
+// would turn nearly all of them round, a wrong normal order would scatter them.
+TEST_F(MD2Test, TrianglesAreDrawnFacingTheWayTheFilesNormalsPoint) {
+    for (const AssimpFigures& a : kAssimpMD2) {
+        SCOPED_TRACE(a.file);
+        MD2Data* d = MD2Data::load(std::string(kMD2Folder) + a.file, dev);
+        ASSERT_NE(d, nullptr);
+        const auto& indices = stored(d->mesh())->indexArray();
+        for (int frame : {0, 100}) {
+            int agree = 0;
+            for (int t = 0; t < d->triangleCount(); ++t) {
+                const int v0 = indices[t * 3], v1 = indices[t * 3 + 1], v2 = indices[t * 3 + 2];
+                const Vector p0 = d->position(frame, v0);
+                const Vector front = (d->position(frame, v1) - p0).cross(d->position(frame, v2) - p0);
+                const Vector normals = d->normal(frame, v0) + d->normal(frame, v1) + d->normal(frame, v2);
+                if (front.dot(normals) > 0) ++agree;
+            }
+            EXPECT_GT(agree, d->triangleCount() * 98 / 100) << frame;
+        }
+        d->release();
+    }
+}
+
 TEST_F(MD2Test, PlayingMovesVerticesBetweenTheFramesDecodedFromTheFile) {
     const std::string path = std::string(kMD2Folder) + "sydney.md2";
     std::ifstream in(path, std::ios::binary);
