@@ -126,9 +126,9 @@ MD2Data* MD2Data::read(const uint8_t* bytes, size_t size, gxDevice3D* device) {
                 found = vertexOf.emplace(key, static_cast<uint16_t>(vertexOf.size())).first;
                 d->positionOf_.push_back(position);
                 const uint8_t* st = bytes + coordOffset + static_cast<size_t>(coord) * 4;
-                d->uv_.push_back(static_cast<float>(static_cast<int16_t>(uint16At(st))) / static_cast<float>(skinWidth));
-                d->uv_.push_back(static_cast<float>(static_cast<int16_t>(uint16At(st + 2))) /
-                                 static_cast<float>(skinHeight));
+                const int16_t s = static_cast<int16_t>(uint16At(st)), tc = static_cast<int16_t>(uint16At(st + 2));
+                d->uv_.push_back(static_cast<float>(s) / static_cast<float>(skinWidth));
+                d->uv_.push_back(static_cast<float>(tc) / static_cast<float>(skinHeight));
             }
             d->triangles_.push_back(found->second);
         }

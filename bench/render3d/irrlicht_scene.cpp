@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             float x, y, z;
             bench3d::cubePosition(i, count, x, y, z);
-            scene::IAnimatedMeshSceneNode* node = smgr->addAnimatedMeshSceneNode(
-                model, nullptr, -1, core::vector3df(x, y, z), core::vector3df(0, 0, 0), core::vector3df(0.08f, 0.08f, 0.08f));
+            scene::IAnimatedMeshSceneNode* node =
+                smgr->addAnimatedMeshSceneNode(model, nullptr, -1, core::vector3df(x, y, z), core::vector3df(0, 0, 0),
+                                               core::vector3df(0.08f, 0.08f, 0.08f));
             for (u32 m = 0; m < node->getMaterialCount(); ++m) setMaterial(node->getMaterial(m));
             node->setFrameLoop(0, static_cast<s32>(model->getFrameCount()) - 1);
             node->setAnimationSpeed(model->getAnimationSpeed() * (1.0f + static_cast<float>(i % 7) * 0.2f));

@@ -206,7 +206,8 @@ TEST_F(MD2Test, PlayingMovesVerticesBetweenTheFramesDecodedFromTheFile) {
     ASSERT_GT(b.size(), 68u);
     // Vertex 0 is the first corner of the first triangle; decoded here from
     // the file's own records, in the file's axes.
-    const int position = b[static_cast<size_t>(field(b, TriangleOffset))] | b[static_cast<size_t>(field(b, TriangleOffset)) + 1] << 8;
+    const size_t triangles = static_cast<size_t>(field(b, TriangleOffset));
+    const int position = b[triangles] | b[triangles + 1] << 8;
     auto filePoint = [&](int frame) {
         const size_t at = static_cast<size_t>(field(b, FrameOffset) + frame * field(b, FrameSize));
         float s[3], t[3];

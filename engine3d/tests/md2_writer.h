@@ -46,7 +46,8 @@ inline void putFloat(Bytes& b, float f) {
 }
 
 inline void setField(Bytes& b, Field f, int32_t value) {
-    for (int i = 0; i < 4; ++i) b[static_cast<size_t>(f) * 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[static_cast<size_t>(f) * 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
 inline int32_t field(const Bytes& b, Field f) {
