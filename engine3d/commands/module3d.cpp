@@ -243,6 +243,7 @@ void vantor3d_link() {
     animationCommandsLink();
     modelCommandsLink();
     collisionCommandsLink();
+    terrainCommandsLink();
 }
 
 bool vantor3d_create() {

@@ -116,5 +116,6 @@ void pickCommandsLink();
 void collisionCommandsLink();
 void animationCommandsLink();
 void modelCommandsLink();
+void terrainCommandsLink();
 
 }  // namespace vantor
