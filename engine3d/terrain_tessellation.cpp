@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -43,9 +44,17 @@ struct TerrainTri {
     // Across the apex–right leg, across the apex–left leg, across the
     // hypotenuse.
     TerrainTri *leftN, *rightN, *baseN;
-    float priority;
-    uint32_t queued;  // queue order, which settles equal priorities
     TerrainTri* nextFree;
+};
+
+// A queued triangle under its sort key: the priority's bits above (a float
+// that is above 0 orders as its bits do), the queue order inverted below, so
+// that of equal priorities the one queued first leaves first and refinement
+// does not depend on the heap's layout. Comparing keys reads no record.
+struct Queued {
+    uint64_t key;
+    TerrainTri* tri;
+    bool operator<(const Queued& b) const { return key < b.key; }
 };
 
 // Records come from blocks of 64 and go back to a free list, never to the
@@ -79,7 +88,7 @@ struct Shared {
     std::vector<TerrainVertex> pool;
     int vertexCount = 0;
     TriPool tris;
-    std::vector<TerrainTri*> queue;  // a binary heap: largest priority first
+    std::vector<Queued> queue;  // a binary heap: largest key first
     std::vector<TerrainTri*> output;
     int largestVertices = 0, largestTriangles = 0;
 };
@@ -87,13 +96,6 @@ struct Shared {
 Shared& shared() {
     static Shared s;
     return s;
-}
-
-// The heap's order: larger priority first; of equal priorities the one queued
-// first leaves first, so refinement does not depend on the heap's layout.
-bool lowerPriority(const TerrainTri* a, const TerrainTri* b) {
-    if (a->priority != b->priority) return a->priority < b->priority;
-    return a->queued > b->queued;
 }
 
 }  // namespace
@@ -140,7 +142,7 @@ public:
 
     // Gives every record back without drawing.
     void discardAll() {
-        for (TerrainTri* tri : s_.queue) s_.tris.give(tri);
+        for (const Queued& q : s_.queue) s_.tris.give(q.tri);
         for (TerrainTri* tri : s_.output) s_.tris.give(tri);
         s_.queue.clear();
         s_.output.clear();
@@ -151,7 +153,8 @@ public:
     // Moves what is still queued to the output; returns how many were moved.
     int flushQueue() {
         int moved = 0;
-        for (TerrainTri* tri : s_.queue) {
+        for (const Queued& q : s_.queue) {
+            TerrainTri* tri = q.tri;
             if (tri->node != 0) {
                 s_.output.push_back(tri);
                 ++moved;
@@ -236,20 +239,19 @@ private:
         tri->left = left;
         tri->right = right;
         tri->leftN = tri->rightN = tri->baseN = nullptr;
-        tri->priority = 0;
-        tri->queued = 0;
         return tri;
     }
 
-    void push(TerrainTri* tri) {
-        tri->queued = queued_++;
-        s_.queue.push_back(tri);
-        std::push_heap(s_.queue.begin(), s_.queue.end(), lowerPriority);
+    void push(TerrainTri* tri, float priority) {
+        uint32_t bits;
+        std::memcpy(&bits, &priority, sizeof bits);
+        s_.queue.push_back({static_cast<uint64_t>(bits) << 32 | (0xFFFFFFFFu - queued_++), tri});
+        std::push_heap(s_.queue.begin(), s_.queue.end());
     }
 
     TerrainTri* pop() {
-        std::pop_heap(s_.queue.begin(), s_.queue.end(), lowerPriority);
-        TerrainTri* top = s_.queue.back();
+        std::pop_heap(s_.queue.begin(), s_.queue.end());
+        TerrainTri* top = s_.queue.back().tri;
         s_.queue.pop_back();
         return top;
     }
@@ -308,8 +310,7 @@ private:
                 // not one either, which the test below refuses.
                 const float priority = static_cast<float>(variance) / std::max(dist, 0.000001f);
                 if (priority > 0.000001f) {
-                    tri->priority = priority;
-                    push(tri);
+                    push(tri, priority);
                     ++counter_;
                     return;
                 }
