@@ -104,6 +104,7 @@ void Terrain::reserveVertexPool(int count) {
     // The pool only grows. Beyond what a device mesh can index it is grown on
     // demand instead: a budget that large draws nothing anyway.
     std::vector<TerrainVertex>& pool = shared().pool;
+    if (count <= 0) return;
     const size_t want = static_cast<size_t>(std::min(count, 65536 + 32));
     if (pool.size() < want) pool.resize(want);
 }

@@ -341,6 +341,39 @@ TEST_F(TerrainDraw, NothingInViewDrawsNothing) {
     EXPECT_EQ(drawn, 0);
 }
 
+// Budgets a device mesh cannot hold, heights and points that are not numbers
+// and a terrain squashed flat: nothing is read or written out of place, and
+// what cannot be drawn is not.
+TEST_F(TerrainDraw, OddSettingsAndValuesAreSurvived) {
+    Terrain* t = bumpy(64);
+    overhead(t, 30, 45);
+    for (int level : {-100, 0, 1, 70000, 1 << 30}) {
+        t->setDetail(level, true);
+        world->render();
+        int drawn = 0;
+        for (const auto& d : rec->draws()) drawn += d.triangleCount;
+        if (level <= 0) {
+            EXPECT_LE(drawn, 4) << level;
+        }
+        if (level > 65536) {
+            EXPECT_EQ(drawn, 0) << level;  // no mesh that large
+        }
+    }
+    t->setDetail(500, false);
+    const float nan = std::nanf(""), inf = INFINITY;
+    for (float h : {nan, inf, -inf, 1e20f, -1e20f}) {
+        t->modify(5, 5, h, true);
+        EXPECT_EQ(t->heightByte(5, 5), 0) << h;
+    }
+    for (const Vector& p : {Vector(nan, 0, 0), Vector(1e30f, 0, -1e30f), Vector(-2e9f, 0, 3e9f)}) t->surfacePoint(p);
+    EXPECT_TRUE(std::isnan(t->surfacePoint({nan, 0, 0}).y));
+    t->setLocalScale({0, 0, 0});
+    world->render();
+    Collision record;
+    EXPECT_FALSE(t->collide(Line({1, 5, 1}, {0, -10, 0}), 0, record, t->getWorldTransform()));
+    EXPECT_FALSE(t->collide(Line({1, 5, 1}, {0, -10, 0}), 1, record, t->getWorldTransform()));
+}
+
 // ---- collisions and picks ----
 
 // Every triangle of the finest level of the tree, as the split rule makes
