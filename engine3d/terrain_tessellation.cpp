@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,15 @@ struct Shared {
     TriPool tris;
     std::vector<Queued> queue;  // a binary heap: largest key first
     std::vector<TerrainTri*> output;
+    // The output's order of writing: nearest first, ties in output order.
+    struct Near {
+        float distance;  // never not a number: the sort needs a strict order
+        int index;
+        bool operator<(const Near& b) const {
+            return distance < b.distance || (distance == b.distance && index < b.index);
+        }
+    };
+    std::vector<Near> nearFirst;
     int largestVertices = 0, largestTriangles = 0;
 };
 
@@ -202,8 +212,21 @@ public:
             d.v0 = d.v1 = size - v.z;
         }
         uint16_t* di = mesh->indices();
+        // Nearest first (by the centre across the grid), so that the depth
+        // test turns away what hills hide before it is shaded.
+        s_.nearFirst.clear();
+        for (size_t i = 0; i < s_.output.size(); ++i) {
+            const TerrainTri* tri = s_.output[i];
+            const TerrainVertex &a = vertex(tri->apex), &l = vertex(tri->left), &r = vertex(tri->right);
+            const float dx = (a.x + l.x + r.x) * (1 / 3.0f) - eye_.x, dz = (a.z + l.z + r.z) * (1 / 3.0f) - eye_.z;
+            float distance = dx * dx + dz * dz;
+            if (!(distance <= std::numeric_limits<float>::max())) distance = std::numeric_limits<float>::max();
+            s_.nearFirst.push_back({distance, static_cast<int>(i)});
+        }
+        std::sort(s_.nearFirst.begin(), s_.nearFirst.end());
         int written = 0;
-        for (TerrainTri* tri : s_.output) {
+        for (const auto& n : s_.nearFirst) {
+            TerrainTri* tri = s_.output[static_cast<size_t>(n.index)];
             if (tri->node != 0) {
                 // Apex, right, left: clockwise seen from above.
                 di[written * 3] = static_cast<uint16_t>(tri->apex);
