@@ -3,9 +3,14 @@
 // commands and by a packaged engine's OpenGL driver, in the same run on the
 // same X server (Xvfb, llvmpipe). Prints both figures and their ratio. Two
 // scenes of ours alone show what animation costs: 200 five-cube hierarchies
-// played by their drivers beside the same hierarchies standing still.
+// played by their drivers beside the same hierarchies standing still. A
+// 1024x1024 terrain flown over prints both sides' triangle counts as well.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 #include "tests/program.h"
 #include "tests/xserver.h"
@@ -13,6 +18,47 @@
 using namespace vantor::test;
 
 namespace {
+
+// The 1024x1024 terrain scene's height map: smooth value noise in four
+// octaves, as a 24-bit grey BMP that both sides load.
+bool writeHeightMap(const std::string& path) {
+    const int n = 1024;
+    auto lattice = [](int x, int y, int seed) {
+        uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                     static_cast<uint32_t>(seed) * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+    };
+    auto noise = [&](float x, float y, int seed) {
+        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        float fx = x - ix, fy = y - iy;
+        fx = fx * fx * (3 - 2 * fx), fy = fy * fy * (3 - 2 * fy);
+        const float a = lattice(ix, iy, seed) + (lattice(ix + 1, iy, seed) - lattice(ix, iy, seed)) * fx;
+        const float b = lattice(ix, iy + 1, seed) + (lattice(ix + 1, iy + 1, seed) - lattice(ix, iy + 1, seed)) * fx;
+        return a + (b - a) * fy;
+    };
+    std::string bmp(54 + n * n * 3, '\0');
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put32(2, static_cast<uint32_t>(bmp.size()));
+    put32(10, 54), put32(14, 40), put32(18, n), put32(22, n);
+    bmp[26] = 1, bmp[28] = 24;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float h = 0, amplitude = 0.55f, cell = 128;
+            for (int octave = 0; octave < 4; ++octave, amplitude *= 0.45f, cell /= 2)
+                h += amplitude * noise(x / cell, y / cell, octave);
+            const char grey = static_cast<char>(std::min(255, static_cast<int>(h * 255)));
+            const size_t at = 54 + (static_cast<size_t>(y) * n + x) * 3;
+            bmp[at] = bmp[at + 1] = bmp[at + 2] = grey;
+        }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bmp.data(), 1, bmp.size(), f) == bmp.size();
+    return std::fclose(f) == 0 && ok;
+}
 
 // The number after `label` on a line of the output, or -1.
 double figure(const std::string& out, const std::string& label) {
@@ -30,6 +76,9 @@ int main() {
     }
     std::vector<std::string> env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                     "ALSOFT_DRIVERS=null"};
+    const std::string heightMap = "/tmp/vantor-bench-heights-" + std::to_string(getpid()) + ".bmp";
+    if (!writeHeightMap(heightMap)) std::printf("the height map could not be written\n");
+    env.push_back("VANTOR_BENCH_HEIGHTMAP=" + heightMap);
     struct Scene {
         const char* name;
         const char* module;
@@ -43,23 +92,27 @@ int main() {
         {"200 still hierarchies", "render3d_still200", {}},
         {"200 animated ones", "render3d_animated200", {}},
         {"200 sydney.md2", "render3d_md2_200", {"md2", "/usr/share/assimp/models/MD2/sydney.md2", "200"}},
+        {"1024x1024 terrain", "render3d_terrain", {"terrain"}},
     };
     std::printf("%-22s %10s %10s %8s\n", "scene", "commands", "reference", "ratio");
     for (const Scene& s : scenes) {
         ProcessResult ours = runModule(s.module, {.env = env, .timeoutMs = 120000});
         double fps = figure(ours.err, "fps x10 ") / 10;
-        double ref = -1;
+        double ref = -1, refTris = -1;
         if (std::string(REFERENCE_BIN).size() && !s.reference.empty()) {
             std::vector<std::string> argv = {REFERENCE_BIN};
             argv.insert(argv.end(), s.reference.begin(), s.reference.end());
             ProcessResult r = runProcess(argv, env, 120000);
             ref = figure(r.out, "fps ");
+            refTris = figure(r.out, "tris ");
         }
         if (fps < 0) std::printf("%s: the program failed:\n%s\n", s.name, ours.err.c_str());
         if (ref > 0)
             std::printf("%-22s %10.1f %10.1f %8.2f\n", s.name, fps, ref, fps / ref);
         else
             std::printf("%-22s %10.1f %10s %8s\n", s.name, fps, "-", "-");
+        if (refTris >= 0) std::printf("%-22s %10.0f %10.0f\n", "  triangles", figure(ours.err, "tris "), refTris);
     }
+    std::remove(heightMap.c_str());
     return 0;
 }

@@ -22,6 +22,9 @@ class Collider;
 class World {
 public:
     // Statistics read by Stats3D; written by the collision pass and terrain.
+    // They belong to the process, not to one world: the terrain's largest
+    // counts (1 and 2) hold from the start of the process, and only the
+    // collision pass resets its count (0), at each update.
     static constexpr int kStatCount = 10;
 
     explicit World(gxDevice3D* device);
@@ -45,9 +48,9 @@ public:
     // The collision rules and per-type lists, made on first use.
     Collider& collider();
 
-    float stats[kStatCount] = {};
+    static inline float stats[kStatCount] = {};
     // 0 for an index outside the array.
-    float stat(int index) const { return index >= 0 && index < kStatCount ? stats[index] : 0; }
+    static float stat(int index) { return index >= 0 && index < kStatCount ? stats[index] : 0; }
 
 private:
     void renderCamera(Camera* camera);

@@ -4,7 +4,8 @@
    HIERARCHIES=N: N cubes with four child cubes each, made into a 20-frame
    sequence that swings the children, played (ANIMATED) or left still, with
    UpdateWorld before every frame either way. MD2_MODELS=N: N animated
-   copies of sydney.md2 of Debian's assimp-testmodels.
+   copies of sydney.md2 of Debian's assimp-testmodels. TERRAIN: a 1024x1024 terrain
+   from the height map named by VANTOR_BENCH_HEIGHTMAP, flown over.
    One 64x64 checker texture without mipmaps, full bright, no lights, no fog.
    Logs "fps" times ten after 20 warm-up frames and 3 seconds of frames. */
 #include "probe.h"
@@ -101,6 +102,16 @@ void __MAIN(void) {
         PositionEntity(m, x, y, 60, 0);
         AnimateMD2(m, 1, 0.25f + (float)(i % 7) * 0.05f, 0, 9999, 0);
     }
+#elif defined(TERRAIN)
+    /* The height map the harness wrote, 4 units a cell and 300 high, drawn
+       with the default budget of 2000 triangles, morphed; the camera circles
+       the middle at height 420, looking ahead and down. */
+    int terrain = LoadTerrain(GetEnv(str("VANTOR_BENCH_HEIGHTMAP")), 0);
+    ScaleEntity(terrain, 4, 300, 4, 0);
+    TerrainDetail(terrain, 2000, 1);
+    EntityTexture(terrain, tex, 0, 0);
+    EntityFX(terrain, 1);
+    CameraRange(cam, 1, 3000);
 #else
     float side = isqrtCeil(CUBES), spacing = 90.0f / side;
     for (int i = 0; i < CUBES; i++) {
@@ -120,6 +131,11 @@ void __MAIN(void) {
 #endif
 #ifdef MD2_MODELS
         UpdateWorld(1);
+#endif
+#ifdef TERRAIN
+        float a = (float)frames * 0.6f;
+        PositionEntity(cam, 2048 + 1200 * Sin(a), 420, 2048 + 1200 * Cos(a), 0);
+        RotateEntity(cam, 25, -a - 90, 0, 0);
 #endif
         RenderWorld(1);
         Flip(0);

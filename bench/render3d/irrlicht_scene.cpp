@@ -1,6 +1,7 @@
 // The comparison side of the 3D benchmark: the same scenes drawn by a
 // packaged engine's OpenGL driver (lighting off, no vsync), built only for
-// this benchmark. Usage: render3d_reference cubes N | mesh; prints "fps F".
+// this benchmark. Usage: render3d_reference cubes N | mesh | terrain; prints
+// "fps F" (and "tris T" for the terrain).
 #include <irrlicht/irrlicht.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@ using clk = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     bool mesh = std::strcmp(argv[1], "mesh") == 0;
+    bool terrain = std::strcmp(argv[1], "terrain") == 0;
     int cubes = argc > 2 ? std::atoi(argv[2]) : 100;
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2d<u32>(800, 600), 32, false, false,
                                           false);
@@ -39,7 +41,20 @@ int main(int argc, char** argv) {
         m.setTexture(0, texture);
         m.setFlag(video::EMF_BILINEAR_FILTER, true);
     };
-    if (mesh) {
+    scene::ITerrainSceneNode* ground = nullptr;
+    if (terrain) {
+        // The height map the harness wrote (VANTOR_BENCH_HEIGHTMAP), 4 units a
+        // cell and 300 high, the texture repeated once a cell.
+        const char* file = std::getenv("VANTOR_BENCH_HEIGHTMAP");
+        ground = smgr->addTerrainSceneNode(file ? file : "", nullptr, -1, core::vector3df(0, 0, 0),
+                                           core::vector3df(0, 0, 0), core::vector3df(4, 300.0f / 255, 4));
+        if (!ground) {
+            std::printf("no terrain\n");
+            return 1;
+        }
+        setMaterial(ground->getMaterial(0));
+        ground->scaleTexture(1024);
+    } else if (mesh) {
         // One mesh of bench3d::kMeshTriangles triangles in buffers of at most
         // 65536 vertices (16-bit indices).
         scene::SMesh* m = new scene::SMesh();
@@ -89,12 +104,21 @@ int main(int argc, char** argv) {
     camera->setFOV(bench3d::kFieldOfViewY);
     camera->setAspectRatio(800.0f / 600.0f);
     camera->setNearValue(1);
-    camera->setFarValue(1000);
+    camera->setFarValue(terrain ? 3000 : 1000);
 
     int frames = 0;
     clk::time_point start;
     while (device->run()) {
         if (frames == 20) start = clk::now();  // warmed up
+        if (terrain) {
+            // The program's flight: round the middle at height 420, looking
+            // along the way (yaw −a − 90°) and 25° down.
+            const float a = frames * 0.6f * core::DEGTORAD, yaw = -a - core::HALF_PI, pitch = 25 * core::DEGTORAD;
+            const core::vector3df at(2048 + 1200 * std::sin(a), 420, 2048 + 1200 * std::cos(a));
+            camera->setPosition(at);
+            camera->setTarget(at + core::vector3df(-std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
+                                                   std::cos(yaw) * std::cos(pitch)));
+        }
         driver->beginScene(true, true, video::SColor(255, 0, 0, 64));
         smgr->drawAll();
         driver->endScene();
@@ -103,6 +127,7 @@ int main(int argc, char** argv) {
     }
     double seconds = std::chrono::duration<double>(clk::now() - start).count();
     std::printf("fps %.1f\n", (frames - 21) / seconds);
+    if (terrain) std::printf("tris %u\n", driver->getPrimitiveCountDrawn());
     device->drop();
     return 0;
 }

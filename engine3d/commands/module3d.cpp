@@ -244,6 +244,7 @@ void vantor3d_link() {
     modelCommandsLink();
     md2CommandsLink();
     collisionCommandsLink();
+    terrainCommandsLink();
 }
 
 bool vantor3d_create() {

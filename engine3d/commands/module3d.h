@@ -117,5 +117,6 @@ void collisionCommandsLink();
 void animationCommandsLink();
 void modelCommandsLink();
 void md2CommandsLink();
+void terrainCommandsLink();
 
 }  // namespace vantor
