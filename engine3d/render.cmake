@@ -9,6 +9,9 @@ list(APPEND ENGINE3D_SOURCES
   skinning.cpp
   camera.cpp
   light.cpp
+  sprite.cpp
+  plane.cpp
+  listener.cpp
   world.cpp
 )
 list(APPEND ENGINE3D_TESTS
@@ -17,4 +20,5 @@ list(APPEND ENGINE3D_TESTS
   tests/render_material_test.cpp
   tests/render_upload_test.cpp
   tests/render_recorded_test.cpp
+  tests/sprite_plane_test.cpp
 )

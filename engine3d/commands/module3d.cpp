@@ -243,6 +243,8 @@ void vantor3d_link() {
     animationCommandsLink();
     modelCommandsLink();
     collisionCommandsLink();
+    spriteCommandsLink();
+    sound3dCommandsLink();
 }
 
 bool vantor3d_create() {

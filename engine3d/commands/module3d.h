@@ -116,5 +116,7 @@ void pickCommandsLink();
 void collisionCommandsLink();
 void animationCommandsLink();
 void modelCommandsLink();
+void spriteCommandsLink();
+void sound3dCommandsLink();
 
 }  // namespace vantor
