@@ -35,11 +35,12 @@ TEST(SpriteCommands, SpritesPlanesAndListeners) {
     ProcessResult r = runModule("cmd3d_sprites", {.cwd = dir.path});
     EXPECT_TRUE(hasLines(r.err, {"missing file 0",
                                  // Without alpha a loaded sprite adds to what is behind it.
-                                 "flags 1", "black half 640000", "grey half E48080",
-                                 // Alpha: the picture's texels are opaque.
-                                 "flags 2", "black half 000000", "grey half 808080",
-                                 // Masked: black texels are cut out.
-                                 "flags 4", "black half 640000", "grey half 808080",
+                                 "flags 1", "black half 00640000", "grey half 00E48080",
+                                 // Alpha: a picture without alpha gets it from its
+                                 // brightness, so grey is half seen and black not.
+                                 "flags 2", "black half 00640000", "grey half 00724040",
+                                 // Masked: black texels are cut out, the rest is opaque.
+                                 "flags 4", "black half 00640000", "grey half 00808080",
                                  "class Sprite", "class Plane", "class Mirror", "copy class Plane",
                                  "picked from above 1", "picked y -1000", "picked ny 1000", "picked from below 0",
                                  "picked with a radius 1", "sphere stops at y 0", "sprite by polygons 0",
