@@ -83,6 +83,18 @@ void __MAIN(void) {
         Animate(root, 1, 1.0f + (float)(i % 7) * 0.1f, 0, 0);
 #endif
     }
+#elif defined(SPRITES)
+    /* SPRITES=N: N textured sprites facing the camera (view mode 1), in the
+       cubes' grid, each 0.8 of the spacing wide. */
+    float side = isqrtCeil(SPRITES), spacing = 90.0f / side;
+    for (int i = 0; i < SPRITES; i++) {
+        int s = CreateSprite(0);
+        float x = ((float)(i % (int)side) - (side - 1) * 0.5f) * spacing;
+        float y = ((float)(i / (int)side) - (side - 1) * 0.5f) * spacing * 0.75f;
+        PositionEntity(s, x, y, 60, 0);
+        ScaleSprite(s, spacing * 0.4f, spacing * 0.4f);
+        EntityTexture(s, tex, 0, 0);
+    }
 #else
     float side = isqrtCeil(CUBES), spacing = 90.0f / side;
     for (int i = 0; i < CUBES; i++) {

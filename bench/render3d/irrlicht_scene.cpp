@@ -1,9 +1,11 @@
 // The comparison side of the 3D benchmark: the same scenes drawn by a
 // packaged engine's OpenGL driver (lighting off, no vsync), built only for
-// this benchmark. Usage: render3d_reference cubes N | mesh; prints "fps F".
+// this benchmark. Usage: render3d_reference cubes N | sprites N | mesh; prints
+// "fps F".
 #include <irrlicht/irrlicht.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@ using clk = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     bool mesh = std::strcmp(argv[1], "mesh") == 0;
+    bool sprites = std::strcmp(argv[1], "sprites") == 0;
     int cubes = argc > 2 ? std::atoi(argv[2]) : 100;
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2d<u32>(800, 600), 32, false, false,
                                           false);
@@ -58,6 +61,16 @@ int main(int argc, char** argv) {
         m->drop();
         setMaterial(node->getMaterial(0));
         for (u32 i = 0; i < node->getMaterialCount(); ++i) setMaterial(node->getMaterial(i));
+    } else if (sprites) {
+        // Billboards in the cubes' grid, each 0.8 of the spacing wide.
+        float spacing = 90.0f / std::ceil(std::sqrt(static_cast<float>(cubes)));
+        for (int i = 0; i < cubes; ++i) {
+            float x, y, z;
+            bench3d::cubePosition(i, cubes, x, y, z);
+            scene::IBillboardSceneNode* node = smgr->addBillboardSceneNode(
+                nullptr, core::dimension2d<f32>(spacing * 0.8f, spacing * 0.8f), core::vector3df(x, y, z));
+            setMaterial(node->getMaterial(0));
+        }
     } else {
         for (int i = 0; i < cubes; ++i) {
             float x, y, z;

@@ -46,6 +46,28 @@ TEST_F(SpriteRecordedTest, HandleOneOneHangsTheQuadBelowAndLeftOfTheEntity) {
     EXPECT_NEAR(s->corners()[1].y, 2, 1e-5);
 }
 
+// A render between a capture and now turns and scales the quad part of the
+// way; a sprite never captured is drawn as it is now.
+TEST_F(SpriteRecordedTest, AngleAndScaleAreTweenedAfterACapture) {
+    camera();
+    auto* s = new Sprite();
+    s->setViewMode(Sprite::Free);
+    s->setLocalPosition({0, 0, 5});
+    world->render(0.5f);
+    EXPECT_EQ(s->corners()[1], Vector(1, 1, 5));
+    world->capture();
+    s->setRotation(1.5707964f);
+    s->setScale(3, 3);
+    world->render(0.5f);
+    // Halfway: a quarter turn halved, scale 2. The (+x, +y) corner sits at
+    // 2·(cos 45° − sin 45°, sin 45° + cos 45°).
+    EXPECT_NEAR(s->corners()[1].x, 0, 1e-4);
+    EXPECT_NEAR(s->corners()[1].y, 2 * std::sqrt(2.0f), 1e-4);
+    world->render(1);
+    EXPECT_NEAR(s->corners()[1].x, -3, 1e-4);
+    EXPECT_NEAR(s->corners()[1].y, 3, 1e-4);
+}
+
 TEST_F(SpriteRecordedTest, SpritesShareOneBufferGrownBy256Slots) {
     camera();
     std::vector<Sprite*> sprites;
