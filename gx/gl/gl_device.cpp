@@ -228,7 +228,12 @@ void gxGLDevice3D::setViewMatrix(const gxMatrix* matrix) {
 }
 
 void gxGLDevice3D::setWorldMatrix(const gxMatrix* matrix) {
-    expand(matrix, worldMatrix_);
+    // Drawables in world space (sprites) each set the identity again: the
+    // modelview GL holds stays right for them.
+    float m[16];
+    expand(matrix, m);
+    if (std::memcmp(m, worldMatrix_, sizeof m) == 0) return;
+    std::memcpy(worldMatrix_, m, sizeof m);
     modelviewValid_ = false;
 }
 
