@@ -98,6 +98,25 @@ TEST_F(SpriteRecordedTest, SpritesShareOneBufferGrownBy256Slots) {
     EXPECT_EQ(rec->draws().size(), 0u);
 }
 
+// A device buffer holds 65536 vertices: past 16384 sprites the slots go on in
+// a second buffer rather than not being drawn.
+TEST_F(SpriteRecordedTest, SlotsBeyondOneDeviceBufferGoToAnother) {
+    camera();
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 16385; ++i) sprites.push_back(new Sprite());
+    for (Sprite* s : sprites) s->setLocalPosition({0, 0, -5});
+    sprites.front()->setLocalPosition({0, 0, 5});
+    sprites.back()->setLocalPosition({0, 0, 5});
+    world->render(1);
+    ASSERT_EQ(rec->draws().size(), 2u);
+    const auto& first = rec->draws()[0];
+    const auto& last = rec->draws()[1];
+    EXPECT_NE(first.mesh, last.mesh);
+    EXPECT_EQ(first.mesh->maxVertices(), 65536);
+    EXPECT_EQ(last.firstVertex, 0);
+    EXPECT_EQ(last.mesh->maxVertices(), 256 * 4);
+}
+
 TEST_F(SpriteRecordedTest, AMirrorPassWindsTheQuadTheOtherWay) {
     camera();
     auto* s = new Sprite();
