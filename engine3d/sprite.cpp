@@ -155,15 +155,17 @@ void Sprite::render(const RenderView& view) {
     for (int n = 0; n < 4; ++n)
         v[n] = gxVertex{corners_[n].x, corners_[n].y, corners_[n].z, 0, 0, 0, 0xFFFFFFFF,
                         uv[n][0],      uv[n][1],      uv[n][0],      uv[n][1]};
-    // Indices count from the slot's first vertex. A mirror pass sees the
-    // quad reflected, so its front is the other winding there.
+    // A mirror pass sees the quad reflected, so its front is the other
+    // winding there. The indices count from the buffer's first vertex, so
+    // every sprite of a page is drawn from the same vertex arrays: a device
+    // need not set its arrays up again from one sprite to the next.
     uint16_t* t = mesh->indices() + local * 6;
     static const uint16_t front[6] = {0, 1, 2, 0, 2, 3}, mirrored[6] = {0, 2, 1, 0, 3, 2};
     const uint16_t* order = view.mirrored ? mirrored : front;
-    for (int n = 0; n < 6; ++n) t[n] = order[n];
+    for (int n = 0; n < 6; ++n) t[n] = static_cast<uint16_t>(local * 4 + order[n]);
     mesh->wrote(local * 4, 4, local * 2, 2);
     mesh->unlock();
-    enqueue(mesh, local * 4, 4, local * 2, 2, renderBrush());
+    enqueue(mesh, 0, local * 4 + 4, local * 2, 2, renderBrush());
 }
 
 }  // namespace vantor

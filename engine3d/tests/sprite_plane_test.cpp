@@ -2,6 +2,9 @@
 // for its handle and view mode, the shared slot buffer, and a plane's ground
 // polygons; real GL where the picture is the point, the recording device where
 // the geometry is.
+#include <algorithm>
+#include <set>
+
 #include "engine3d/entity_ops.h"
 #include "engine3d/mirror.h"
 #include "engine3d/plane.h"
@@ -79,11 +82,17 @@ TEST_F(SpriteRecordedTest, SpritesShareOneBufferGrownBy256Slots) {
     world->render(1);
     ASSERT_EQ(rec->draws().size(), 257u);
     gxMesh* shared = rec->draws()[0].mesh;
+    std::set<int> quads;
     for (const auto& d : rec->draws()) {
         EXPECT_EQ(d.mesh, shared);
-        EXPECT_EQ(d.vertexCount, 4);
         EXPECT_EQ(d.triangleCount, 2);
+        quads.insert(d.firstTriangle);
+        // The slot's own four vertices.
+        const uint16_t* t = shared->indices() + d.firstTriangle * 3;
+        EXPECT_EQ(t[0], d.firstTriangle * 2);
+        EXPECT_EQ(*std::max_element(t, t + 6), d.firstTriangle * 2 + 3);
     }
+    EXPECT_EQ(quads.size(), 257u);
     EXPECT_GE(shared->maxVertices(), 512 * 4);
     // A freed slot is taken by the next sprite: no growth.
     freeEntity(sprites[3]);
