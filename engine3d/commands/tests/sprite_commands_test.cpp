@@ -1,6 +1,6 @@
 // Sprites, planes, mirrors, listeners and 3D sound through module programs:
 // the stored pictures of the sprite, plane and mirror scenes, what LoadSprite
-// draws for each flag, plane picking, and 3D sound written by OpenAL's wave
+// draws for each flag, plane picking and collisions, and 3D sound written by OpenAL's wave
 // writer and measured here.
 #include <gtest/gtest.h>
 
@@ -43,7 +43,10 @@ TEST(SpriteCommands, SpritesPlanesAndListeners) {
                                  "flags 4", "black half 00640000", "grey half 00808080",
                                  "class Sprite", "class Plane", "class Mirror", "copy class Plane",
                                  "picked from above 1", "picked y -1000", "picked ny 1000", "picked from below 0",
-                                 "picked with a radius 1", "sphere stops at y 0", "sprite by polygons 0",
+                                 "picked with a radius 1", "sphere stops at y 0",
+                                 // Collisions keep a thousandth away from what they meet.
+                                 "landed y 1",
+                                 "landed on the plane 1", "from below y 2000", "sprite by polygons 0",
                                  "sprite as a sphere 1", "class Listener", "second listener 1",
                                  "listener after its parent went 1", "end"}))
         << r.err;

@@ -51,6 +51,25 @@ void __MAIN(void) {
     logInt("picked from below ", LinePick(3, -4, 5, 0, 10, 0, 0));
     logInt("picked with a radius ", LinePick(0, 4, 0, 0, -10, 0, 1) == plane);
     logMilli("sphere stops at y ", 4 - 10 * PickedTime());
+    /* Collisions: a ball coming down stands on the plane, its radius above
+       it; one coming up from below passes through. */
+    EntityType(plane, 2, 0);
+    Collisions(1, 2, 2, 2);
+    int ball = CreatePivot(0);
+    EntityType(ball, 1, 0);
+    PositionEntity(ball, 2, 5, 2, 0);
+    ResetEntity(ball);
+    TranslateEntity(ball, 0, -10, 0, 0);
+    UpdateWorld(1);
+    logMilli("landed y ", EntityY(ball, 0));
+    logInt("landed on the plane ", CountCollisions(ball) == 1 && CollisionEntity(ball, 1) == plane);
+    PositionEntity(ball, 2, -8, 2, 0);
+    ResetEntity(ball);
+    TranslateEntity(ball, 0, 10, 0, 0);
+    UpdateWorld(1);
+    logMilli("from below y ", EntityY(ball, 0));
+    FreeEntity(ball);
+
     /* A sprite has no polygons of its own to pick. */
     EntityPickMode(sprite, 2, 1);
     PositionEntity(sprite, 0, 0, 5, 0);
