@@ -2,10 +2,10 @@
 // operation that turns, places and culls the quad for one view.
 #include "engine3d/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine3d/camera.h"
 #include "engine3d/surface.h"
 #include "gx/device3d.h"
 
