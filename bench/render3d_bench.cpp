@@ -89,6 +89,7 @@ int main() {
         {"1000 cubes", "render3d_cubes1000", {"cubes", "1000"}},
         {"5000 cubes", "render3d_cubes5000", {"cubes", "5000"}},
         {"100000-triangle mesh", "render3d_mesh", {"mesh"}},
+        {"10000 sprites", "render3d_sprites10000", {"sprites", "10000"}},
         {"200 still hierarchies", "render3d_still200", {}},
         {"200 animated ones", "render3d_animated200", {}},
         {"200 sydney.md2", "render3d_md2_200", {"md2", "/usr/share/assimp/models/MD2/sydney.md2", "200"}},

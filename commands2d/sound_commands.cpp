@@ -3,6 +3,7 @@
 // channel, music and CD commands to it. Sound handles guard memory and are
 // checked in every mode; channel handles that are not channels do nothing.
 #include "commands2d/modules.h"
+#include "commands2d/sound_module.h"
 #include "core/errors.h"
 #include "core/registry.h"
 #include "cpu/arena.h"
@@ -101,6 +102,9 @@ int ChannelPlaying(int channel) {
 }
 
 }  // namespace
+
+gxAudio* soundAudio() { return audioModule().audio; }
+gxSound* soundArg(int handle) { return soundOf(handle); }
 
 void audio_link() {
     registerCommand("%LoadSound$filename", &LoadSound);

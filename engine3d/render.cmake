@@ -10,6 +10,9 @@ list(APPEND ENGINE3D_SOURCES
   skinning.cpp
   camera.cpp
   light.cpp
+  sprite.cpp
+  plane.cpp
+  listener.cpp
   world.cpp
 )
 list(APPEND ENGINE3D_TESTS
@@ -19,4 +22,5 @@ list(APPEND ENGINE3D_TESTS
   tests/render_upload_test.cpp
   tests/render_recorded_test.cpp
   tests/md2_test.cpp
+  tests/sprite_plane_test.cpp
 )

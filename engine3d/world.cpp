@@ -8,6 +8,7 @@
 #include "engine3d/device_upload.h"
 #include "engine3d/drawable.h"
 #include "engine3d/light.h"
+#include "engine3d/listener.h"
 #include "gx/device3d.h"
 
 namespace vantor {
@@ -74,8 +75,8 @@ void World::render(float tween) {
     if (device_->begin(deviceLights)) {
         for (Camera* c : cameras_) renderCamera(c);
         device_->end();
-        // Listeners follow their render placement here once they exist as a
-        // kind of their own.
+        // What is heard follows what was drawn.
+        for (WorldObject* o : listeners_) o->asListener()->update();
     }
     trisRendered_ = device_->trianglesRendered() - trisBefore;
     visible_.clear();

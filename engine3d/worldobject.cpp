@@ -2,6 +2,10 @@
 // capture, animate, begin-render) and the tweened render transform.
 #include "engine3d/worldobject.h"
 
+#include <algorithm>
+
+#include "gx/audio.h"
+
 namespace vantor {
 
 WorldObject::WorldObject(const WorldObject& src)
@@ -36,7 +40,29 @@ void WorldObject::animate(float elapsed) {
     if (driver_) driver_->update(elapsed);
 }
 
+void WorldObject::addChannel(gxChannel* channel) {
+    if (std::find(channels_.begin(), channels_.end(), channel) != channels_.end()) return;
+    auto hole = std::find(channels_.begin(), channels_.end(), nullptr);
+    if (hole != channels_.end())
+        *hole = channel;
+    else
+        channels_.push_back(channel);
+}
+
 bool WorldObject::beginRender(float tween) {
+    if (!channels_.empty()) {
+        // A channel that stopped playing leaves the list: the audio hands
+        // finished channels out again, to sounds that are not this object's.
+        const Vector& at = getWorldTransform().t;
+        const gxVector3 position{at.x, at.y, at.z}, velocity{velocity_.x, velocity_.y, velocity_.z};
+        for (gxChannel*& c : channels_) {
+            if (!c) continue;
+            if (c->isPlaying())
+                c->set3D(position, velocity);
+            else
+                c = nullptr;
+        }
+    }
     if (tween == 1 || !captured_) {
         renderWorldTransform_ = getWorldTransform();
         renderWorldValid_ = true;

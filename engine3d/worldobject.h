@@ -2,8 +2,8 @@
 // what the world passes need per object: collision settings and motion, pick
 // settings, the tween start captured for rendering and the render transforms.
 // It also carries the object's own animation keys and, at the root of an
-// animated tree, the animation driver. Sound channels are added with the
-// listener code that gives them meaning.
+// animated tree, the animation driver, and the 3D sound channels started at
+// the object, which follow it while they play.
 #pragma once
 #include <memory>
 #include <vector>
@@ -15,6 +15,7 @@ namespace vantor {
 
 class Line;
 struct Collision;
+class gxChannel;
 class Surface;
 
 // An axis-aligned box in the object's own space.
@@ -91,6 +92,12 @@ public:
     // Drivers that animate this object; each is told when it is destroyed.
     std::vector<AnimDriver*>& animatedBy() { return animatedBy_; }
 
+    // EmitSound: a channel playing at this object. It takes the first free
+    // place of the list and is not added twice.
+    void addChannel(gxChannel* channel);
+    // The channels not yet seen finished (free places are null).
+    const std::vector<gxChannel*>& channels() const { return channels_; }
+
     bool isCaptured() const { return captured_; }
     const Vector& getCapturedPosition() const { return capturedPosition_; }
     const Vector& getCapturedScale() const { return capturedScale_; }
@@ -128,6 +135,7 @@ private:
     KeyTrack keys_;
     std::unique_ptr<AnimDriver> driver_;
     std::vector<AnimDriver*> animatedBy_;
+    std::vector<gxChannel*> channels_;
 };
 
 }  // namespace vantor

@@ -81,6 +81,12 @@ public:
     virtual int maxVertices() const = 0;
     virtual int maxTriangles() const = 0;
     virtual bool locked() const = 0;
+    // Names a part of the arrays written under a lock that was not `all`, so
+    // a device that copies them elsewhere sends only the parts named. A lock
+    // released without naming any part counts as a change of everything.
+    virtual void wrote(int firstVertex, int vertexCount, int firstTriangle, int triangleCount) {
+        (void)firstVertex, (void)vertexCount, (void)firstTriangle, (void)triangleCount;
+    }
     // Set when the GPU copy was lost; the engine sends everything again.
     bool needsRefill = false;
 };

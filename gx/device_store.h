@@ -18,16 +18,23 @@ public:
           vertices_(static_cast<size_t>(std::max(maxVertices, 0))),
           indices_(static_cast<size_t>(std::max(maxTriangles, 0)) * 3) {}
 
-    bool lock(bool) override {
+    bool lock(bool all) override {
         if (locked_) return true;
         locked_ = true;
         needsRefill = false;
+        named_ = false;
+        if (all) changed_.whole = true;
         return true;
     }
     void unlock() override {
         if (!locked_) return;
         locked_ = false;
         dirty_ = true;
+        if (!named_) changed_.whole = true;
+    }
+    void wrote(int firstVertex, int vertexCount, int firstTriangle, int triangleCount) override {
+        named_ = true;
+        changed_.add(firstVertex, vertexCount, firstTriangle, triangleCount);
     }
     gxVertex* vertices() override { return vertices_.data(); }
     uint16_t* indices() override { return indices_.data(); }
@@ -42,6 +49,28 @@ public:
         dirty_ = false;
         return d;
     }
+    // What changed since the device last took the arrays: everything, or the
+    // span of vertices and of triangles covering every part named.
+    struct Changes {
+        bool whole = true;
+        int firstVertex = 0, endVertex = 0, firstTriangle = 0, endTriangle = 0;
+        void add(int fv, int vc, int ft, int tc) {
+            if (vc > 0) {
+                if (endVertex <= firstVertex) firstVertex = fv, endVertex = fv + vc;
+                firstVertex = std::min(firstVertex, fv), endVertex = std::max(endVertex, fv + vc);
+            }
+            if (tc > 0) {
+                if (endTriangle <= firstTriangle) firstTriangle = ft, endTriangle = ft + tc;
+                firstTriangle = std::min(firstTriangle, ft), endTriangle = std::max(endTriangle, ft + tc);
+            }
+        }
+    };
+    // As takeDirty, also handing over (and forgetting) what changed.
+    bool takeChanges(Changes& out) {
+        out = changed_;
+        changed_ = Changes{false};
+        return takeDirty();
+    }
     const std::vector<gxVertex>& vertexArray() const { return vertices_; }
     const std::vector<uint16_t>& indexArray() const { return indices_; }
 
@@ -51,6 +80,8 @@ private:
     std::vector<uint16_t> indices_;
     bool locked_ = false;
     bool dirty_ = true;
+    bool named_ = false;
+    Changes changed_;
 };
 
 class gxStoredLight final : public gxLight {

@@ -6,6 +6,7 @@
    UpdateWorld before every frame either way. MD2_MODELS=N: N animated
    copies of sydney.md2 of Debian's assimp-testmodels. TERRAIN: a 1024x1024 terrain
    from the height map named by VANTOR_BENCH_HEIGHTMAP, flown over.
+   SPRITES=N: N sprites facing the camera.
    One 64x64 checker texture without mipmaps, full bright, no lights, no fog.
    Logs "fps" times ten after 20 warm-up frames and 3 seconds of frames. */
 #include "probe.h"
@@ -112,6 +113,18 @@ void __MAIN(void) {
     EntityTexture(terrain, tex, 0, 0);
     EntityFX(terrain, 1);
     CameraRange(cam, 1, 3000);
+#elif defined(SPRITES)
+    /* SPRITES=N: N textured sprites facing the camera (view mode 1), in the
+       cubes' grid, each 0.8 of the spacing wide. */
+    float side = isqrtCeil(SPRITES), spacing = 90.0f / side;
+    for (int i = 0; i < SPRITES; i++) {
+        int s = CreateSprite(0);
+        float x = ((float)(i % (int)side) - (side - 1) * 0.5f) * spacing;
+        float y = ((float)(i / (int)side) - (side - 1) * 0.5f) * spacing * 0.75f;
+        PositionEntity(s, x, y, 60, 0);
+        ScaleSprite(s, spacing * 0.4f, spacing * 0.4f);
+        EntityTexture(s, tex, 0, 0);
+    }
 #else
     float side = isqrtCeil(CUBES), spacing = 90.0f / side;
     for (int i = 0; i < CUBES; i++) {

@@ -1,10 +1,11 @@
 // The comparison side of the 3D benchmark: the same scenes drawn by a
 // packaged engine's OpenGL driver (lighting off, no vsync), built only for
-// this benchmark. Usage: render3d_reference cubes N | mesh | terrain; prints
-// "fps F" (and "tris T" for the terrain).
+// this benchmark. Usage: render3d_reference cubes N | sprites N | mesh |
+// terrain | md2 FILE N; prints "fps F" (and "tris T" for the terrain).
 #include <irrlicht/irrlicht.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     bool mesh = std::strcmp(argv[1], "mesh") == 0;
     bool terrain = std::strcmp(argv[1], "terrain") == 0;
+    bool sprites = std::strcmp(argv[1], "sprites") == 0;
     int cubes = argc > 2 ? std::atoi(argv[2]) : 100;
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2d<u32>(800, 600), 32, false, false,
                                           false);
@@ -91,6 +93,16 @@ int main(int argc, char** argv) {
             for (u32 m = 0; m < node->getMaterialCount(); ++m) setMaterial(node->getMaterial(m));
             node->setFrameLoop(0, static_cast<s32>(model->getFrameCount()) - 1);
             node->setAnimationSpeed(model->getAnimationSpeed() * (1.0f + static_cast<float>(i % 7) * 0.2f));
+        }
+    } else if (sprites) {
+        // Billboards in the cubes' grid, each 0.8 of the spacing wide.
+        float spacing = 90.0f / std::ceil(std::sqrt(static_cast<float>(cubes)));
+        for (int i = 0; i < cubes; ++i) {
+            float x, y, z;
+            bench3d::cubePosition(i, cubes, x, y, z);
+            scene::IBillboardSceneNode* node = smgr->addBillboardSceneNode(
+                nullptr, core::dimension2d<f32>(spacing * 0.8f, spacing * 0.8f), core::vector3df(x, y, z));
+            setMaterial(node->getMaterial(0));
         }
     } else {
         for (int i = 0; i < cubes; ++i) {

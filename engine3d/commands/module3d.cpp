@@ -245,6 +245,8 @@ void vantor3d_link() {
     md2CommandsLink();
     collisionCommandsLink();
     terrainCommandsLink();
+    spriteCommandsLink();
+    sound3dCommandsLink();
 }
 
 bool vantor3d_create() {

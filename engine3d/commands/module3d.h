@@ -118,5 +118,7 @@ void animationCommandsLink();
 void modelCommandsLink();
 void md2CommandsLink();
 void terrainCommandsLink();
+void spriteCommandsLink();
+void sound3dCommandsLink();
 
 }  // namespace vantor

@@ -56,7 +56,25 @@ gxGLMesh::~gxGLMesh() {
 }
 
 void gxGLMesh::upload() {
-    if (!takeDirty()) return;
+    Changes changed;
+    if (!takeChanges(changed)) return;
+    if (!changed.whole) {
+        // Only the named parts go: a shared buffer written a few vertices at
+        // a time (sprites) is not sent whole for each of them.
+        if (changed.endVertex > changed.firstVertex) {
+            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(changed.firstVertex * sizeof(gxVertex)),
+                            static_cast<GLsizeiptr>((changed.endVertex - changed.firstVertex) * sizeof(gxVertex)),
+                            vertexArray().data() + changed.firstVertex);
+        }
+        if (changed.endTriangle > changed.firstTriangle) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(changed.firstTriangle * 6),
+                            static_cast<GLsizeiptr>((changed.endTriangle - changed.firstTriangle) * 6),
+                            indexArray().data() + changed.firstTriangle * 3);
+        }
+        return;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexArray().size() * sizeof(gxVertex)),
                  vertexArray().data(), GL_DYNAMIC_DRAW);
@@ -210,7 +228,12 @@ void gxGLDevice3D::setViewMatrix(const gxMatrix* matrix) {
 }
 
 void gxGLDevice3D::setWorldMatrix(const gxMatrix* matrix) {
-    expand(matrix, worldMatrix_);
+    // Drawables in world space (sprites) each set the identity again: the
+    // modelview GL holds stays right for them.
+    float m[16];
+    expand(matrix, m);
+    if (std::memcmp(m, worldMatrix_, sizeof m) == 0) return;
+    std::memcpy(worldMatrix_, m, sizeof m);
     modelviewValid_ = false;
 }
 

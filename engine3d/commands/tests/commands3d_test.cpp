@@ -160,6 +160,13 @@ TEST(Commands3D, Misuse) {
         {"brush_zero", debug, "Brush does not exist"},
         {"entity_as_texture", debug, "Texture does not exist"},
         {"entity_after_endgraphics", debug, "Entity does not exist"},
+        {"sprite_command_on_a_cube", debug, "Entity is not a sprite"},
+        {"sprite_command_on_a_cube", release, "Entity is not a sprite"},
+        {"sprite_command_on_a_pivot", release, "Entity is not a model"},
+        {"plane_segments", debug, "Illegal number of segments"},
+        {"second_listener", debug, "Listener already created"},
+        {"emit_without_listener", debug, "No Listener created"},
+        {"emit_at_a_freed_entity", release, "Entity does not exist"},
         {"release_skips_debug_checks", release, nullptr},
     };
     for (const Misuse& c : cases) expectOutcome(c, runMisuse(c.name, c.debug));

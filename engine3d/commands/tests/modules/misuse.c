@@ -95,7 +95,24 @@ void __MAIN(void) {
         /* EndGraphics ends the 3D mode */
         EndGraphics();
         EntityX(cube, 0);
+    } else if (is("sprite_command_on_a_cube")) {
+        RotateSprite(cube, 10);
+    } else if (is("sprite_command_on_a_pivot")) {
+        HandleSprite(pivot, 1, 1);
+    } else if (is("plane_segments")) {
+        CreatePlane(21, 0);
+    } else if (is("second_listener")) {
+        CreateListener(0, 1, 1, 1);
+        CreateListener(pivot, 1, 1, 1);
+    } else if (is("emit_without_listener")) {
+        EmitSound(0, pivot);
+    } else if (is("emit_at_a_freed_entity")) {
+        CreateListener(0, 1, 1, 1);
+        FreeEntity(pivot);
+        EmitSound(0, pivot);
     } else if (is("release_skips_debug_checks")) {
+        expect(CreatePlane(50, 0) != 0, "plane of 50 segments refused");
+        expect(CreateListener(0, 1, 1, 1) != 0 && CreateListener(0, 1, 1, 1) != 0, "second listener refused");
         int child = CreatePivot(pivot);
         EntityParent(pivot, child, 1);
         expect(GetParent(pivot) == 0, "cycle made");
