@@ -26,6 +26,7 @@ Plane::Plane(int segments) : record_(new Record) {
 Plane::Plane(const Plane& src) : Drawable(src), record_(src.record_) { ++record_->shares; }
 
 Plane::~Plane() {
+    if (blendedMesh_ && Surface::freeDeviceMesh) Surface::freeDeviceMesh(blendedMesh_);
     if (--record_->shares > 0) return;
     if (record_->mesh && Surface::freeDeviceMesh) Surface::freeDeviceMesh(record_->mesh);
     delete record_;
@@ -45,6 +46,14 @@ void Plane::render(const RenderView& view) {
     }
     if (!record_->mesh) record_->mesh = view.device->createMesh(n * n * 5, n * n * 3);
     gxMesh* mesh = record_->mesh;
+    if (renderBrush().effectiveBlend() != BlendNone) {
+        if (blendedDevice_ != view.device) {
+            blendedMesh_ = nullptr;
+            blendedDevice_ = view.device;
+        }
+        if (!blendedMesh_) blendedMesh_ = view.device->createMesh(n * n * 5, n * n * 3);
+        mesh = blendedMesh_;
+    }
     if (!mesh) return;
 
     Vector grid[kMaxGridSegments + 1][kMaxGridSegments + 1];

@@ -36,6 +36,12 @@ private:
         int segments;
     };
     Record* record_;
+    // Opaque draws are sent as soon as a plane has written its polygons, but
+    // blended ones wait for the end of the view, by when a copy may have
+    // rewritten the shared mesh: a plane drawn blended writes into a mesh of
+    // its own, made on its first blended draw.
+    gxMesh* blendedMesh_ = nullptr;
+    gxDevice3D* blendedDevice_ = nullptr;
 };
 
 }  // namespace vantor

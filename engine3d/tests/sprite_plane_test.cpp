@@ -143,6 +143,37 @@ TEST_F(SpriteRecordedTest, AMirrorPassWindsTheQuadTheOtherWay) {
     EXPECT_EQ(t[2], 2);
 }
 
+// Blended draws wait for the end of the view; copies of a plane share one
+// mesh, so a blended copy must keep its own polygons until then.
+TEST_F(SpriteRecordedTest, BlendedPlaneCopiesEachDrawTheirOwnPolygons) {
+    Camera* cam = camera();
+    cam->setLocalPosition({0, 3, 0});
+    auto* low = new Plane(1);
+    auto* high = low->clone();
+    high->setLocalPosition({0, 2, 0});
+    auto* opaque = low->clone();
+    opaque->setLocalPosition({0, 1, 0});
+    low->setAlpha(0.5f);
+    high->setAlpha(0.5f);
+    world->render(1);
+    ASSERT_EQ(rec->draws().size(), 3u);
+    // The eye stands 3, 2 and 1 above the three planes, so their nearest
+    // ground points differ; each blended draw must still show its own.
+    std::set<gxMesh*> meshes;
+    std::set<float> nearest;
+    for (const auto& d : rec->draws()) {
+        meshes.insert(d.mesh);
+        float z = 1e30f;
+        for (int v = 0; v < d.vertexCount; ++v) z = std::min(z, d.mesh->vertices()[d.firstVertex + v].z);
+        nearest.insert(z);
+    }
+    EXPECT_EQ(meshes.size(), 3u);
+    EXPECT_EQ(nearest.size(), 3u);
+    delete low;
+    delete high;
+    delete opaque;
+}
+
 // Mode 1 copies the camera's orientation, so whichever way the camera looks
 // at the sprite, the sprite fills the same pixels.
 TEST_F(SpriteRenderTest, FacingTheCameraLooksTheSameFromEveryDirection) {
