@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
@@ -114,6 +115,17 @@ std::string translatePath(std::string_view in) {
         i = slash + 1;
     }
     return out;
+}
+
+bool readWholeFile(std::string_view file, std::vector<uint8_t>& out) {
+    std::FILE* f = std::fopen(translatePath(file).c_str(), "rb");
+    if (!f) return false;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 }  // namespace vantor

@@ -2,8 +2,10 @@
 // backslashes, drive letters and any letter case. Every file a command names
 // goes through translatePath before it reaches the file system.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantor {
 
@@ -11,5 +13,9 @@ namespace vantor {
 // absolute; ".." is left to the kernel; a component that does not exist as
 // written is looked up case-insensitively in its folder.
 std::string translatePath(std::string_view path);
+
+// Reads the whole file a program names (through translatePath) into `out`;
+// false when it cannot be opened or read.
+bool readWholeFile(std::string_view path, std::vector<uint8_t>& out);
 
 }  // namespace vantor

@@ -59,17 +59,6 @@ bool fits(int32_t offset, int32_t count, uint64_t record, size_t size) {
     return static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * record <= size;
 }
 
-bool readWholeFile(const std::string& file, std::vector<uint8_t>& out) {
-    std::FILE* f = std::fopen(translatePath(file).c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 // Device meshes go back through the hook the world binds to its device; with
 // no world bound the device is gone and took its meshes with it.
 void freeMesh(gxMesh* mesh) {

@@ -549,17 +549,6 @@ struct BusyScope {
     ~BusyScope() { busy = false; }
 };
 
-bool readWholeFile(const std::string& file, std::vector<uint8_t>& out) {
-    std::FILE* f = std::fopen(translatePath(file).c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 }  // namespace
 
 Loader3DS& Loader3DS::instance() {
