@@ -348,7 +348,9 @@ TEST(PlinkwoodGame, BoardIsDrawnOnTheGrid) {
     writeAll(home.path + "/Plinkwood/game.prn", standingOn(1, 104).bytes());
     RunOptions o;
     o.cwd = PLINKWOOD_DATA;
-    o.timeoutMs = 60000;
+    // A whole level in real time: about 30 s under the sanitizer on an idle
+    // machine, so the limit leaves room for a busy one.
+    o.timeoutMs = 150000;
     o.env = {"XDG_DATA_HOME=" + home.path, "PLINKWOOD_NO_WAIT=1", "PLINKWOOD_AUTOPLAY=1", "PLINKWOOD_AUTOCLOSE=1",
              "PLINKWOOD_QUIT_ON_LEVEL=1105", "PLINKWOOD_SOLUTIONS=1", "PLINKWOOD_SHOTS=" + home.path,
              "PLINKWOOD_PLAYSHOT=20"};
