@@ -17,6 +17,7 @@ packages=(
   desktop-file-utils
   libirrlicht-dev
   assimp-testmodels libassimp-dev assimp-utils
+  zlib1g-dev openarena-data unzip
 )
 
 missing=()
