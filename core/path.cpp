@@ -3,6 +3,7 @@
 #include "core/path.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -126,6 +127,30 @@ bool readWholeFile(std::string_view file, std::vector<uint8_t>& out) {
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+namespace {
+
+std::string& programFileSetting() {
+    static std::string file;
+    return file;
+}
+
+}  // namespace
+
+void setProgramFile(const std::string& path) { programFileSetting() = path; }
+
+std::string programFile() {
+    if (!programFileSetting().empty()) return programFileSetting();
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+std::string programFolder() {
+    const std::string file = programFile();
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
 }  // namespace vantor

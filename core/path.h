@@ -18,4 +18,14 @@ std::string translatePath(std::string_view path);
 // false when it cannot be opened or read.
 bool readWholeFile(std::string_view path, std::vector<uint8_t>& out);
 
+// The file the running program came from: the runtime executable itself
+// (bundled or not), or the Windows executable that carried the module.
+// What the runtime takes from "its own" location (the program name in the
+// command line, the application folder, where user libraries are found)
+// refers to it. Set once by the process entry.
+void setProgramFile(const std::string& path);
+std::string programFile();
+// programFile's folder with a trailing "/".
+std::string programFolder();
+
 }  // namespace vantor

@@ -134,13 +134,7 @@ std::string gxRuntime::systemProperty(const std::string& name) {
         if (uname(&u) != 0) return "";
         return std::string(u.sysname) + " " + u.release;
     }
-    if (n == "appdir") {
-        char buf[4096];
-        ssize_t len = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (len <= 0) return "";
-        std::string exe(buf, static_cast<size_t>(len));
-        return exe.substr(0, exe.rfind('/') + 1);
-    }
+    if (n == "appdir") return programFolder();
     if (n == "apphwnd") {
         SDL_Window* window = sdl_->window;
         if (!window) return "";

@@ -91,6 +91,9 @@ void loadUserLibs(uint32_t list) {
         std::string file = in.name();
         if (file.empty()) break;
         std::optional<LibraryModule> lib = loadFile(file, runtime);
+        // Beside the program, as a library shipped with it would be.
+        if (!lib && file[0] != '/' && file[0] != '\\' && file.find(':') == std::string::npos)
+            lib = loadFile(programFolder() + file, runtime);
         if (!lib && !vantorPath.empty()) lib = loadFile(vantorPath + "/userlibs/" + file, runtime);
         const LibraryModule* library = nullptr;
         if (lib) {

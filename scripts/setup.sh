@@ -18,6 +18,7 @@ packages=(
   libirrlicht-dev
   assimp-testmodels libassimp-dev assimp-utils
   zlib1g-dev openarena-data unzip
+  binutils-mingw-w64-i686 gcc-mingw-w64-i686-win32 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-win32
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // The process entry: link the program module (appended to this executable, or a
 // module file given on the command line), split the command line, run.
 //   vantor [--debug] FILE.mod [args]   runs FILE.mod
+//   vantor [--debug] FILE.exe [args]   runs the module a Windows executable carries
 //   a bundled executable               runs its own module; all arguments are the program's
 #include <dlfcn.h>
 #include <malloc.h>
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "core/linker.h"
+#include "core/path.h"
 #include "gx/messagebox.h"
 #include "startup/bundle_reader.h"
+#include "startup/pe_resource.h"
 #include "startup/process.h"
 #include "startup/runtime.h"
 
@@ -55,6 +58,7 @@ int vantor::vantorMain(int argc, char** argv) {
     std::vector<uint8_t> image;
     bool debug = false;
     int first = 1;  // first argument given to the program
+    const char* programName = argv[0];  // the command line's first word
     bool found = readAppendedModule(selfPath(), image);
     if (found) {
         const char* d = std::getenv("VANTOR_DEBUG");
@@ -64,7 +68,22 @@ int vantor::vantorMain(int argc, char** argv) {
             debug = true;
             ++first;
         }
-        if (first < argc) found = readFile(argv[first++], image);
+        if (first < argc) {
+            const char* file = argv[first++];
+            found = readFile(file, image);
+            // A Windows executable runs the module it carries, and stands
+            // for the program wherever the runtime names its own file.
+            std::vector<uint8_t> carried;
+            const PeModule pe = found ? readPeModule(image, carried) : PeModule::NotPe;
+            if (pe != PeModule::NotPe) {
+                found = pe == PeModule::Found;
+                image = std::move(carried);
+                char* absolute = realpath(file, nullptr);
+                setProgramFile(absolute ? absolute : file);
+                std::free(absolute);
+                programName = file;
+            }
+        }
     }
 
     LinkResult link = linkModule(*runtime, found ? image.data() : nullptr, image.size());
@@ -73,7 +92,7 @@ int vantor::vantorMain(int argc, char** argv) {
         std::exit(link.exitCode);
     }
 
-    std::vector<const char*> args{argv[0]};
+    std::vector<const char*> args{programName};
     for (int i = first; i < argc; ++i) args.push_back(argv[i]);
     std::string commandLine = joinArguments(static_cast<int>(args.size()), args.data());
     std::string arguments = splitCommandLine(commandLine);

@@ -2,6 +2,7 @@
 // end, what the call boundary preserves, timers, and what the linker refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -186,6 +187,50 @@ TEST(Bundle, AppendedModuleRunsWithAllArgumentsForTheProgram) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(hasLine(r.err, "--debug one")) << r.err;
     EXPECT_TRUE(hasLine(r.err, "fails 0")) << r.err;
+}
+
+// A module carried by a Windows executable runs as the module itself does,
+// whoever made the executable: the bundler, or a MinGW-w64 toolchain linking a
+// program with the module as an RCDATA resource (32- and 64-bit headers).
+TEST(WindowsExecutables, CarriedModuleRunsAsTheModuleDoes) {
+    const std::string dir = ::testing::TempDir() + "/pe";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir + "/res.rc") << "1111 RCDATA \"" << modulePath("abi") << "\"\n";
+        std::ofstream(dir + "/main.c") << "int main(void) { return 0; }\n";
+    }
+    struct Maker {
+        const char* name;
+        std::vector<std::vector<std::string>> steps;
+    };
+    auto mingw = [&](const std::string& target, const std::string& exe) {
+        return std::vector<std::vector<std::string>>{
+            {"/usr/bin/" + target + "-windres", dir + "/res.rc", "-O", "coff", "-o", dir + "/" + exe + ".o"},
+            {"/usr/bin/" + target + "-gcc", dir + "/main.c", dir + "/" + exe + ".o", "-o", dir + "/" + exe}};
+    };
+    const Maker makers[] = {
+        {"bundler.exe", {{VANTOR_BUNDLE_BIN, "--pe", modulePath("abi"), dir + "/bundler.exe"}}},
+        {"mingw32.exe", mingw("i686-w64-mingw32", "mingw32.exe")},
+        {"mingw64.exe", mingw("x86_64-w64-mingw32", "mingw64.exe")},
+    };
+    const ProcessResult direct = runModule("abi", {.args = {"-x", "y z"}, .host = VANTOR_TESTHOST_BIN});
+    ASSERT_EQ(direct.exitCode, 0) << direct.err;
+    for (const Maker& m : makers) {
+        SCOPED_TRACE(m.name);
+        for (const auto& step : m.steps) {
+            ProcessResult made = runProcess(step, {}, 60000);
+            ASSERT_EQ(made.exitCode, 0) << step[0] << ": " << made.err;
+        }
+        ProcessResult r = runProcess({VANTOR_TESTHOST_BIN, "--debug", dir + "/" + m.name, "-x", "y z"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, direct.err);
+    }
+    // An executable without the resource cannot run.
+    ProcessResult plain = runProcess({"/usr/bin/i686-w64-mingw32-gcc", dir + "/main.c", "-o", dir + "/plain.exe"}, {}, 60000);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ProcessResult r = runProcess({VANTOR_BIN, dir + "/plain.exe"});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.err, "Unable to run Vantor Basic module\n");
 }
 
 }  // namespace

@@ -44,4 +44,15 @@ void bundleExecutable(const std::string& runtimeExe, const std::string& modulePa
         throw std::runtime_error(outExe + ": cannot make executable: " + std::strerror(errno));
 }
 
+void bundlePeExecutable(const std::string& modulePath, const std::string& outExe) {
+    std::vector<char> module = readWhole(modulePath);
+    if (module.size() > 0x7fff0000u) throw std::runtime_error(modulePath + ": module too large");
+    const std::vector<uint8_t> exe = writePeModule(std::vector<uint8_t>(module.begin(), module.end()));
+    std::ofstream out(outExe, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error(outExe + ": cannot create: " + std::strerror(errno));
+    out.write(reinterpret_cast<const char*>(exe.data()), static_cast<std::streamsize>(exe.size()));
+    out.close();
+    if (!out) throw std::runtime_error(outExe + ": write error");
+}
+
 }  // namespace vantor

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/path.h"
 #include "core/registry.h"
 #include "cpu/cpu.h"
 #include "language/userlibs.h"
@@ -126,6 +127,22 @@ TEST_F(UserLibs, LibraryFoundOnlyUnderVantorPath) {
     uint32_t eax = 0;
     EXPECT_EQ(Cpu::get().call(*at(slot), nullptr, 0, &eax), CpuStop::Returned);
     EXPECT_EQ(eax, 7u);
+}
+
+TEST_F(UserLibs, LibraryFoundBesideTheProgramFile) {
+    writeLibrary("ul_beside.mod", "code b8 09 00 00 00 c3\nsym nine 0\n");
+    uint32_t slot = zeroed(4);
+    uint32_t list = importList({{"ul_beside.mod", {{"nine", slot}}}});
+    unsetenv("vantorpath");
+    loadUserLibs(list);
+    EXPECT_EQ(*at(slot), userLibNotFoundRoutine());
+    // A program run from an executable elsewhere finds the libraries shipped with it.
+    setProgramFile(dir_ + "/program.exe");
+    loadUserLibs(list);
+    setProgramFile("");
+    uint32_t eax = 0;
+    EXPECT_EQ(Cpu::get().call(*at(slot), nullptr, 0, &eax), CpuStop::Returned);
+    EXPECT_EQ(eax, 9u);
 }
 
 TEST_F(UserLibs, ListsAndSlotsOutsideTheArenaDoNotCrash) {
