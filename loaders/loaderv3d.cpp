@@ -9,7 +9,7 @@
 //    vertex index outside the mesh's vertices (in TRIS or BONE), a BONE with
 //    weights and no mesh above it, a MESH or BONE in a node that already has
 //    its entity (a second MESH, a BONE beside a MESH, either after a child
-//    NODE) and nodes nested deeper than kMaxNodeDepth refuse the file: the
+//    NODE) and nodes nested more than 256 deep refuse the file: the
 //    load returns null and frees every entity it made;
 //  - a texture index outside the texture list leaves that brush slot empty;
 //    a TRIS brush index outside the brush list drops that chunk's triangles;
@@ -63,8 +63,9 @@ constexpr uint32_t kBone = tag("BONE");
 constexpr uint32_t kKeys = tag("KEYS");
 constexpr uint32_t kAnim = tag("ANIM");
 
-// Nodes nest by recursion; this bounds the stack a file can make us use.
-constexpr int kMaxNodeDepth = 1000;
+// Nodes nest by recursion (here and in every walk of the tree made); this
+// bounds the stack a file can make us use, far beyond any real skeleton.
+constexpr int kMaxNodeDepth = 256;
 // Vertex bone numbers are 8-bit and 255 marks an unused slot.
 constexpr size_t kMaxBoneNumber = 254;
 
@@ -262,16 +263,7 @@ private:
                 if (entity) throw BadFile{};
                 builder_.begin();
                 entity = mesh = made(Mesh::create());
-                meshBrush = i32();
-                while (more()) {
-                    const uint32_t part = enter();
-                    if (part == kVertices) {
-                        vertexFlags = readVertices();
-                    } else if (part == kTriangles) {
-                        readTriangles();
-                    }
-                    leave();
-                }
+                readMesh(meshBrush, vertexFlags);
             } else if (id == kBone) {
                 if (entity) throw BadFile{};
                 entity = made(new Pivot);
@@ -315,6 +307,21 @@ private:
         }
         if (parent) entity->setParent(parent);
         return entity;
+    }
+
+    // A MESH chunk's brush index and sub-chunks, into the current builder
+    // state; `vertexFlags` gets the flags of its last VRTS chunk.
+    void readMesh(int32_t& brush, int32_t& vertexFlags) {
+        brush = i32();
+        while (more()) {
+            const uint32_t part = enter();
+            if (part == kVertices) {
+                vertexFlags = readVertices();
+            } else if (part == kTriangles) {
+                readTriangles();
+            }
+            leave();
+        }
     }
 
     // The vertices of a VRTS chunk into the current builder state; returns

@@ -284,7 +284,8 @@ TEST_F(LoaderV3DTest, KeysMoveANodeWhenItsAnimationPlays) {
         if (!c.driver) continue;
         AnimDriver* d = root->driver();
         EXPECT_EQ(10, d->sequenceLength(0));
-        d->setTime(5, 0);
+        d->animate(1, 1, 0, 0);
+        d->update(5);
         expectNear({5, 0, 0}, root->getLocalPosition());
         expectNear({2, 2, 2}, root->getLocalScale());
         const float a = kPi / 8;  // half of the quarter turn, halved again in the quaternion
@@ -399,8 +400,10 @@ TEST_F(LoaderV3DTest, DamagedOrLyingFilesAreRefusedAndLeaveNothing) {
     const Chunk harmless("XTRA");
     Bytes cutShort = with({harmless});
     cutShort.pop_back();
-    Chunk tooDeep = node("Leaf", {});
-    for (int n = 0; n < 1000; ++n) tooDeep = node("Deeper", {tooDeep});
+    // Nodes nest 256 deep at most.
+    Chunk deepest = node("Leaf", {});
+    for (int n = 1; n < 256; ++n) deepest = node("Deeper", {deepest});
+    const Chunk tooDeep = node("Deeper", {deepest});
     Chunk unterminated("NODE");
     unterminated.raw({'a', 'b'});
     // A child chunk claiming more than its parent holds; the parent itself fits.
@@ -454,6 +457,9 @@ TEST_F(LoaderV3DTest, DamagedOrLyingFilesAreRefusedAndLeaveNothing) {
     Loaded good = load(with({harmless}));
     EXPECT_TRUE(good);
     EXPECT_EQ("Good", good ? good->getName() : "");
+    good = load(with({deepest}));
+    EXPECT_TRUE(good);
+    EXPECT_EQ("Deeper", good ? good->getName() : "");
     good.reset();
     EXPECT_EQ(before, census());
 }
