@@ -202,7 +202,9 @@ TEST_F(LoaderV3DTest, BrushesTakeTheirSettingsAndTexturesFromTheLists) {
     EXPECT_EQ(1, wood->coords());
     const Transform* m = wood->transform();
     ASSERT_TRUE(m);
+    // The angle is stored as the file gives it (not taken as degrees, not negated).
     EXPECT_NEAR(std::cos(0.3f) * 0.5f, m->m.i.x, 1e-6f);  // scale u 2 divides u
+    EXPECT_NEAR(-std::sin(0.3f) * 0.25f, m->m.i.y, 1e-6f);
     EXPECT_NEAR(std::cos(0.3f) * 0.25f, m->m.j.y, 1e-6f);
     expectNear({-0.5f, -0.25f, 0}, m->m.k);
     EXPECT_EQ(2, plain->blend());
