@@ -103,14 +103,18 @@ void AnimDriver::forget(WorldObject* o) {
 }
 
 AnimDriver* AnimDriver::create(WorldObject* owner, int length) {
+    std::vector<WorldObject*> objects;
+    owner->forEachInSubtree([&objects](Entity* e) {
+        if (WorldObject* o = e->asWorldObject()) objects.push_back(o);
+    });
+    return create(owner, objects, length);
+}
+
+AnimDriver* AnimDriver::create(WorldObject* owner, const std::vector<WorldObject*>& objects, int length) {
     auto* d = new AnimDriver;
     d->owner_ = owner;
-    owner->forEachInSubtree([d](Entity* e) {
-        if (WorldObject* o = e->asWorldObject()) {
-            d->objects_.push_back(o);
-            o->animatedBy().push_back(d);
-        }
-    });
+    d->objects_ = objects;
+    for (WorldObject* o : objects) o->animatedBy().push_back(d);
     d->records_.resize(d->objects_.size());
     d->lengths_.push_back(length);
     for (size_t i = 0; i < d->objects_.size(); ++i) d->records_[i].tracks.push_back(d->objects_[i]->keys());

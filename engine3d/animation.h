@@ -76,6 +76,9 @@ public:
     // own keys, and attaches it to the owner (replacing any driver it had).
     // The entities' own keys are left as they are.
     static AnimDriver* create(WorldObject* owner, int length);
+    // The same over the given objects in the given order (a skinned mesh's
+    // bone list: the mesh, then its bones), wherever they are in the tree.
+    static AnimDriver* create(WorldObject* owner, const std::vector<WorldObject*>& objects, int length);
     // A driver for the copy of owner's subtree: same sequences and state,
     // bound to the objects `map` gives for the source's objects (null where
     // none), attached to `copyOwner`.

@@ -57,6 +57,11 @@ void Texture::setRotation(float degrees) {
     transformUsed_ = true, transformValid_ = false;
 }
 
+void Texture::setAngle(float radians) {
+    angle_ = radians;
+    transformUsed_ = true, transformValid_ = false;
+}
+
 void Texture::setPosition(float u, float v) {
     uOffset_ = -u, vOffset_ = -v;
     transformUsed_ = true, transformValid_ = false;

@@ -54,6 +54,9 @@ public:
     void setScale(float u, float v);
     void setRotation(float degrees);
     void setPosition(float u, float v);
+    // The stored rotation angle itself (radians, the sign the transform uses),
+    // for model files that keep it in that form.
+    void setAngle(float radians);
     // The texture transform, computed when an input changed; null until one of
     // the three setters was used.
     const Transform* transform();

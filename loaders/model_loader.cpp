@@ -12,13 +12,15 @@ namespace vantor {
 
 namespace {
 
-Texture* engineTexture(const std::string& name) {
+Texture* engineTexture(const std::string& name, int flags) {
     gxRuntime* runtime = gxRuntime::current();
     gxGraphics* graphics = runtime ? runtime->graphics() : nullptr;
-    return graphics ? Texture::load(graphics, name, 0) : nullptr;
+    return graphics ? Texture::load(graphics, name, flags) : nullptr;
 }
 
 ModelTextureLoader textureLoader = &engineTexture;
+// Set instead of textureLoader by a replacement that takes no flags.
+ModelTextureNameLoader nameLoader = nullptr;
 
 void postOrder(Entity* e, std::vector<Mesh*>& out) {
     for (Entity* c = e->firstChild(); c; c = c->nextSibling()) postOrder(c, out);
@@ -28,9 +30,21 @@ void postOrder(Entity* e, std::vector<Mesh*>& out) {
 
 }  // namespace
 
-Texture* loadModelTexture(const std::string& name) { return textureLoader(name); }
+Texture* loadModelTexture(const std::string& name, int flags) {
+    return nameLoader ? nameLoader(name) : textureLoader(name, flags);
+}
 
-void setModelTextureLoader(ModelTextureLoader loader) { textureLoader = loader ? loader : &engineTexture; }
+void setModelTextureLoader(ModelTextureLoader loader) {
+    nameLoader = nullptr;
+    textureLoader = loader ? loader : &engineTexture;
+}
+
+void setModelTextureLoader(ModelTextureNameLoader loader) {
+    nameLoader = loader;
+    textureLoader = &engineTexture;
+}
+
+void setModelTextureLoader(std::nullptr_t) { setModelTextureLoader(static_cast<ModelTextureLoader>(nullptr)); }
 
 Mesh* flattenModel(Mesh* root) {
     std::vector<Mesh*> meshes;

@@ -2,6 +2,7 @@
 // the model commands pass, and the services the readers share: loading the
 // textures their materials name and flattening a loaded tree into one mesh.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,13 +33,18 @@ public:
     virtual Mesh* load(const std::string& file, const Transform& conversion, uint32_t hint) = 0;
 };
 
-// The texture a model's material names, loaded with flags 0 through the
-// engine's texture loading (texture path, filters, cache); null when it cannot
-// be loaded or no graphics are open. The caller owns one reference.
-Texture* loadModelTexture(const std::string& name);
-// Replaces how loadModelTexture loads (null: the engine's loading again).
-using ModelTextureLoader = Texture* (*)(const std::string& name);
+// The texture a model's material names, loaded with `flags` (LoadTexture's
+// flags) through the engine's texture loading (texture path, filters, cache);
+// null when it cannot be loaded or no graphics are open. The caller owns one
+// reference.
+Texture* loadModelTexture(const std::string& name, int flags = 0);
+// Replaces how loadModelTexture loads (null: the engine's loading again). A
+// loader that takes the name alone is given every request, whatever its flags.
+using ModelTextureLoader = Texture* (*)(const std::string& name, int flags);
+using ModelTextureNameLoader = Texture* (*)(const std::string& name);
 void setModelTextureLoader(ModelTextureLoader loader);
+void setModelTextureLoader(ModelTextureNameLoader loader);
+void setModelTextureLoader(std::nullptr_t);
 
 // Takes a loaded tree and returns one new mesh (no parent) holding all its
 // geometry in the root's space: each mesh, children before their parent and

@@ -12,6 +12,7 @@
 #include "engine3d/mesh.h"
 #include "engine3d/texture_filters.h"
 #include "loaders/loader3ds.h"
+#include "loaders/loaderv3d.h"
 
 namespace vantor {
 
@@ -30,7 +31,7 @@ ModelLoader* loaderFor(const std::string& extension) {
     } readers[] = {
         {"3ds", &Loader3DS::instance()},
         {"x", nullptr},
-        {"v3d", nullptr},
+        {"v3d", &LoaderV3D::instance()},
     };
     for (const auto& r : readers)
         if (extension == r.extension) return r.loader;

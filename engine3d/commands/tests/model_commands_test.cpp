@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "loaders/tests/writer3ds.h"
+#include "loaders/tests/writerv3d.h"
 #include "tests/output.h"
 #include "tests/program.h"
 
@@ -144,6 +145,28 @@ TEST(ModelCommands, LoadingFlatAnimatedAndAsFurtherSequences) {
          "leg y halfway 5000", "second run 2", "failed load -1", "without animation -1", "flat has none -1",
          // Without the swap: the arm's first corner (0, 0, 5) less the pivot.
          "unswapped arm y 0", "unswapped arm z 3000", "end"}));
+}
+
+TEST(ModelCommands, AV3DFileLoadsAsItsTree) {
+    namespace v3d = vantor::testv3d;
+    Folder folder;
+    // A body with an arm (one triangle) and a hand below it; an earlier
+    // top-level node that is not returned; and the same file cut short.
+    const v3d::Chunk arm =
+        v3d::node("Arm", {v3d::mesh(-1, {v3d::vertices(0, 0, 0, {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}}),
+                                         v3d::triangles(-1, {{0, 1, 2}})}),
+                          v3d::node("Hand", {})});
+    const v3d::Bytes good =
+        v3d::file({v3d::node("Earlier", {}), v3d::node("Body", {v3d::mesh(-1, v3d::square()), arm})}).bytes();
+    ASSERT_TRUE(v3d::writeFile((folder.dir / "Body.V3D").string(), good));
+    v3d::Bytes cut(good.begin(), good.end() - 1);
+    ASSERT_TRUE(v3d::writeFile((folder.dir / "cut.v3d").string(), cut));
+
+    ProcessResult r = runModule("cmd3d_model_tree", {.args = {(folder.dir / "Body.V3D").string()}});
+    ASSERT_TRUE(hasLines(r.err, {"loaded 1", "triangles 3"})) << r.err;
+    EXPECT_EQ((std::vector<std::string>{"1 Arm", "2 Hand"}), linesAfter(r.err, "node "));
+    r = runModule("cmd3d_model_tree", {.args = {(folder.dir / "cut.v3d").string()}});
+    EXPECT_TRUE(hasLine(r.err, "loaded 0")) << r.err;
 }
 
 TEST(ModelCommands, Misuse) {
