@@ -12,6 +12,7 @@
 #include "engine3d/mesh.h"
 #include "engine3d/texture_filters.h"
 #include "loaders/loader3ds.h"
+#include "loaders/loaderx.h"
 
 namespace vantor {
 
@@ -29,7 +30,7 @@ ModelLoader* loaderFor(const std::string& extension) {
         ModelLoader* loader;
     } readers[] = {
         {"3ds", &Loader3DS::instance()},
-        {"x", nullptr},
+        {"x", &LoaderX::instance()},
         {"v3d", nullptr},
     };
     for (const auto& r : readers)
