@@ -48,6 +48,7 @@ ModelConversion::ModelConversion(const Transform& conversion) : c(conversion) {
     if (convert) {
         inverse = conversion.inverse();
         normals = conversion.m.cofactor();
+        if (mirror) normals = Matrix(-normals.i, -normals.j, -normals.k);
     }
 }
 

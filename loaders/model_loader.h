@@ -29,8 +29,9 @@ struct ModelConversion {
     explicit ModelConversion(const Transform& conversion);
 
     Transform c, inverse;
-    // Carries normals: the cofactor of c's matrix (the identity without
-    // conversion).
+    // Carries normals (up to length): the cofactor of c's matrix, negated
+    // when mirroring, so a normal keeps to the side its face shows once the
+    // face's winding is reversed. The identity without conversion.
     Matrix normals;
     bool convert = false;
     bool mirror = false;

@@ -184,6 +184,7 @@ public:
         if (listLeft_ > 0) {
             --listLeft_;
             t.kind = XToken::Number;
+            t.text.clear();  // a binary number has no spelling to stand as a name
             t.number = listElement();
             return true;
         }
@@ -208,6 +209,7 @@ public:
             uint32_t v;
             if (!u32(v)) return false;
             t.kind = XToken::Number;
+            t.text.clear();
             t.number = v;
             return true;
         }

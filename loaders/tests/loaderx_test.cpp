@@ -182,14 +182,24 @@ TEST_F(LoaderXTest, CoordinatesAndColoursReachTheirVertices) {
 }
 
 TEST_F(LoaderXTest, AConversionMovesPointsAndAMirrorReversesWinding) {
+    // y and z swapped: a mirror. The triangle faces +z in the file, so +y
+    // here, whether its normal is computed or taken from the file.
     const Transform swap(Matrix({1, 0, 0}, {0, 0, 1}, {0, 1, 0}), Vector());
-    Loaded root = loadText("Mesh { 3; 0;0;0;, 1;0;0;, 1;2;3;; 1; 3;0,1,2;; }\n", 0, swap);
-    ASSERT_TRUE(root);
-    const Surface& s = *root->geometry().surface(0);
-    ASSERT_EQ(1, s.countTriangles());
-    const Triangle& t = s.triangle(0);
-    expectNear({1, 3, 2}, position(s.vertex(t.v[1])));
-    expectNear({1, 0, 0}, position(s.vertex(t.v[2])));
+    const std::string mesh = "Mesh { 3; 0;0;0;, 1;0;0;, 1;2;0;; 1; 3;0,1,2;;";
+    for (const std::string& normals : {std::string(), std::string("MeshNormals { 3; 0;0;1;, 0;0;1;, 0;0;1;; 0;; }")}) {
+        SCOPED_TRACE(normals);
+        Loaded root = loadText(mesh + normals + "}\n", 0, swap);
+        ASSERT_TRUE(root);
+        const Surface& s = *root->geometry().surface(0);
+        ASSERT_EQ(1, s.countTriangles());
+        const Triangle& t = s.triangle(0);
+        expectNear({1, 0, 2}, position(s.vertex(t.v[1])));
+        expectNear({1, 0, 0}, position(s.vertex(t.v[2])));
+        expectNear({0, 1, 0}, normal(s.vertex(0)));
+    }
+    // A frame's transform M becomes C·M·C⁻¹: its translation is a point.
+    Loaded root = loadText(squareFrame(""), 0, swap);
+    expectNear({2, 4, 3}, meshChild(root.get(), "Box")->getLocalPosition());
 }
 
 TEST_F(LoaderXTest, FacesNamingNoVertexOrMaterialAreLeftOut) {
