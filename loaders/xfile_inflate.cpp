@@ -13,6 +13,8 @@ namespace {
 constexpr size_t kWindow = 32768;
 // The 16-byte header counts in the declared total.
 constexpr uint32_t kHeaderSize = 16;
+// The most a compressed file may inflate to.
+constexpr size_t kMaxInflated = 256u << 20;
 
 uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -50,9 +52,9 @@ bool inflateXFileBlocks(const uint8_t* data, size_t size, std::vector<uint8_t>& 
                            static_cast<uint32_t>(data[3]) << 24;
     if (total < kHeaderSize) return false;
     const size_t want = total - kHeaderSize;
-    // A block holds at most 65535 bytes, so a total the blocks could not
-    // reach is not believed before it is checked.
-    out.reserve(std::min(want, size / 4 * 65535));
+    // A few bytes of blocks can claim thousands of times their size; a model
+    // this large is refused rather than believed.
+    if (want > kMaxInflated) return false;
     size_t pos = 4;
     while (pos < size) {
         if (size - pos < 4) return false;

@@ -13,7 +13,7 @@ namespace vantor {
 // Inflates the blocks in `data` (everything after the file's header) into
 // `out`. False when a size disagrees with the data: a block that runs past the
 // end, lacks its "CK", fails to inflate or inflates to other than its declared
-// size, or a total that the blocks do not add up to.
+// size, or a total that the blocks do not add up to or that is above 256 MiB.
 bool inflateXFileBlocks(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
 
 }  // namespace vantor
