@@ -213,6 +213,29 @@ TEST_F(LoaderXTest, FacesNamingNoVertexOrMaterialAreLeftOut) {
     EXPECT_EQ(3, triangles(root.get()));
 }
 
+TEST_F(LoaderXTest, TextWithSeparatorsMissingOrDoubledReadsTheSame) {
+    struct Case {
+        const char* what;
+        std::string mesh;
+    } cases[] = {
+        {"as written by the book", "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }"},
+        {"no separators", "Mesh {3 0 0 0 1 0 0 0 1 0 1 3 0 1 2}"},
+        {"extra ones", "Mesh { 3;; 0;0;0;,, 1;0;0;,; 0;1;0;;; 1;, 3;0,1,2,;;, };"},
+        {"comments, tabs and CRLF", "# made by hand\r\nMesh\t{ // three corners\r\n 3; 0;0;0;, 1;0;0;, # a\r\n 0;1;0;;\r\n 1; 3;0,1,2;; }"},
+        {"numbers as other writers spell them", "Mesh { 3; 0;0;0;, 1.0e0;-0.;+0;, .0;1.;0.000;; 1; 3;0,1,2;; }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded root = loadText(c.mesh);
+        ASSERT_TRUE(root);
+        ASSERT_EQ(1, root->geometry().countSurfaces());
+        const Surface& s = *root->geometry().surface(0);
+        ASSERT_EQ(1, s.countTriangles());
+        expectNear({1, 0, 0}, position(s.vertex(s.triangle(0).v[1])));
+        expectNear({0, 1, 0}, position(s.vertex(s.triangle(0).v[2])));
+    }
+}
+
 // ---- materials ----
 
 TEST_F(LoaderXTest, MaterialsGiveBrushesInlineOrByReference) {
@@ -252,8 +275,10 @@ TEST_F(LoaderXTest, MaterialsGiveBrushesInlineOrByReference) {
 
 // ---- animation ----
 
+// A mesh shares the frame's name; the animation's reference still means
+// the frame.
 const std::string kAnimated =
-    squareFrame("") +
+    "Mesh Box { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n" + squareFrame("") +
     "AnimationSet Walk {\n"
     " Animation {\n"
     "  AnimationKey { 2; 1; 0; 3; 9;9;9;;; }\n"  // before any frame: nowhere to go
@@ -297,7 +322,7 @@ TEST_F(LoaderXTest, AStaticLoadReadsNoKeysAndAnAnimationLoadNoMeshes) {
         ASSERT_TRUE(root);
         EXPECT_EQ(nullptr, root->driver());
         EXPECT_FALSE(hasKeys(root.get()));
-        EXPECT_EQ(3, triangles(root.get()));
+        EXPECT_EQ(4, triangles(root.get()));
         EXPECT_EQ(1u, texturesAsked.size());
     }
     texturesAsked.clear();
@@ -469,7 +494,7 @@ TEST_F(LoaderXTest, BrokenFilesGiveNullOrASoundTreeAndLeaveNothing) {
             Bytes cut(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(n));
             Loaded root = load(cut);
             if (root) {
-                EXPECT_LE(triangles(root.get()), 2) << "cut at " << n;
+                EXPECT_LE(triangles(root.get()), 3) << "cut at " << n;
             }
             root.reset();
             ASSERT_EQ(before, census()) << "cut at " << n;
