@@ -561,27 +561,28 @@ TEST_F(LoaderXTest, BrokenFilesGiveNullOrASoundTreeAndLeaveNothing) {
 // is whether it reports animations. Where that reader makes a "$dummy_root"
 // above the file's top frames, ours is the unnamed root.
 struct AssimpFile {
-    const char* file;  // under X/ in the package's models folder
+    const char* file;  // under X/ in one of the package's models folders
     bool loads;
     int triangles;
     std::vector<std::string> frames;
     bool animated;
+    int textures;  // texture names asked for (ours: an empty name asks none)
 };
 
 const AssimpFile kAssimpFiles[] = {
-    {"BCN_Epileptic.X", true, 5126, {"Torso", "B_Root_Pelvis_L", "B_Toe_Right", "B_Finger3_Left"}, true},
-    {"Testwuson.X", true, 3732, {"Wuson", "Root", "Tail06", "HindLeg_R_04", "Spine_Front03"}, true},
-    {"anim_test.x", true, 840, {"pCylinder1", "joint1", "joint2", "ikHandle1"}, true},
-    {"fromtruespace_bin32.x", true, 6656, {"FeedTheDinoGPU-0"}, false},
-    {"kwxport_test_cubewithvcolors.x", true, 12, {"Box01"}, false},
-    {"test.x", true, 12, {"pCube1"}, false},
-    {"TestFormatDetection", true, 12, {"pCube1"}, false},
-    {"test_cube_binary.x", true, 12, {"Root", "Cube"}, false},
-    {"test_cube_compressed.x", true, 12, {"Root", "Cube"}, false},
-    {"test_cube_text.x", true, 12, {"Root", "Cube"}, false},
+    {"BCN_Epileptic.X", true, 5126, {"Torso", "B_Root_Pelvis_L", "B_Toe_Right", "B_Finger3_Left"}, true, 0},
+    {"Testwuson.X", true, 3732, {"Wuson", "Root", "Tail06", "HindLeg_R_04", "Spine_Front03"}, true, 0},
+    {"anim_test.x", true, 840, {"pCylinder1", "joint1", "joint2", "ikHandle1"}, true, 0},
+    {"fromtruespace_bin32.x", true, 6656, {"FeedTheDinoGPU-0"}, false, 0},
+    {"kwxport_test_cubewithvcolors.x", true, 12, {"Box01"}, false, 3},
+    {"test.x", true, 12, {"pCube1"}, false, 1},
+    {"TestFormatDetection", true, 12, {"pCube1"}, false, 1},
+    {"test_cube_binary.x", true, 12, {"Root", "Cube"}, false, 0},
+    {"test_cube_compressed.x", true, 12, {"Root", "Cube"}, false, 0},
+    {"test_cube_text.x", true, 12, {"Root", "Cube"}, false, 0},
     // Invalid by design: its one block inflates to 2797 bytes where it
     // declares 2800 (that reader refuses it too).
-    {"OV_GetNextToken", false, 0, {}, false},
+    {"OV_GetNextToken", false, 0, {}, false, 0},
 };
 
 TEST_F(LoaderXTest, AssimpTestModelsLoadAsAnotherReaderSeesThem) {
@@ -589,7 +590,8 @@ TEST_F(LoaderXTest, AssimpTestModelsLoadAsAnotherReaderSeesThem) {
     // Every ".x" file of the package has a row, so a new one is not missed.
     std::vector<std::string> listed, found;
     for (const AssimpFile& f : kAssimpFiles) listed.push_back(f.file);
-    for (const char* folder : {ASSIMP_MODELS "/X", "/usr/share/assimp/models-nonbsd/X"}) {
+    const char* const folders[] = {ASSIMP_MODELS "/X", ASSIMP_MODELS "-nonbsd/X"};
+    for (const char* folder : folders) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(folder, ec)) {
             std::string ext = e.path().extension().string();
@@ -606,12 +608,23 @@ TEST_F(LoaderXTest, AssimpTestModelsLoadAsAnotherReaderSeesThem) {
     const Census before = census();
     for (const AssimpFile& f : kAssimpFiles) {
         SCOPED_TRACE(f.file);
-        Loaded root(LoaderX::instance().load(std::string(ASSIMP_MODELS "/X/") + f.file, Transform(), 0));
+        texturesAsked.clear();
+        std::string path = std::string(folders[0]) + "/" + f.file;
+        if (!fs::exists(path)) path = std::string(folders[1]) + "/" + f.file;
+        Loaded root(LoaderX::instance().load(path, Transform(), 0));
         ASSERT_EQ(f.loads, root != nullptr);
         if (!root) continue;
         EXPECT_EQ(f.triangles, triangles(root.get()));
         for (const std::string& name : f.frames) EXPECT_TRUE(meshChild(root.get(), name)) << name;
         EXPECT_EQ(f.animated, hasKeys(root.get()));
+        // Names keep the writer's folders (C:\code\...\top.tga, .\test.png);
+        // the file itself lies beside the model, where the texture loading
+        // looks first.
+        EXPECT_EQ(static_cast<size_t>(f.textures), texturesAsked.size());
+        for (const std::string& name : texturesAsked) {
+            const std::string file = name.substr(name.find_last_of("/\\") + 1);
+            EXPECT_TRUE(fs::exists(fs::path(path).parent_path() / file)) << name;
+        }
         root.reset();
         EXPECT_EQ(before, census());
     }
