@@ -65,19 +65,6 @@ const char* const kDummyName = "$$$DUMMY";
 // load, which then frees what it made.
 struct BadFile {};
 
-bool nearIdentity(const Transform& c) {
-    const float want[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const float have[9] = {c.m.i.x, c.m.i.y, c.m.i.z, c.m.j.x, c.m.j.y, c.m.j.z, c.m.k.x, c.m.k.y, c.m.k.z};
-    for (int n = 0; n < 9; ++n)
-        if (!(std::fabs(have[n] - want[n]) <= 1e-6f)) return false;
-    return std::fabs(c.t.x) <= 1e-6f && std::fabs(c.t.y) <= 1e-6f && std::fabs(c.t.z) <= 1e-6f;
-}
-
-float determinant3(const Matrix& m) {
-    const Vector &i = m.i, &j = m.j, &k = m.k;
-    return (i.y * j.z - i.z * j.y) * k.x + (i.z * j.x - i.x * j.z) * k.y + (i.x * j.y - i.y * j.x) * k.z;
-}
-
 float floatAt(const uint8_t* p) {
     float f;
     std::memcpy(&f, p, 4);
@@ -93,11 +80,7 @@ Vector vectorAt(const uint8_t* p) { return {floatAt(p), floatAt(p + 4), floatAt(
 class Reader {
 public:
     Reader(const uint8_t* data, size_t size, const Transform& conversion, uint32_t hint)
-        : data_(data), size_(size), c_(conversion), hint_(hint) {
-        convert_ = !nearIdentity(conversion);
-        mirror_ = convert_ && determinant3(conversion.m) < 0;
-        if (convert_) cInverse_ = conversion.inverse();
-    }
+        : data_(data), size_(size), conversion_(conversion), hint_(hint) {}
 
     Mesh* run() {
         try {
@@ -152,8 +135,8 @@ private:
         return std::string(reinterpret_cast<const char*>(begin), length);
     }
 
-    Vector point(const Vector& p) const { return convert_ ? c_ * p : p; }
-    Vector direction(const Vector& v) const { return convert_ ? c_.m * v : v; }
+    Vector point(const Vector& p) const { return conversion_.point(p); }
+    Vector direction(const Vector& v) const { return conversion_.direction(v); }
 
     // ---- the chunk walk ----
 
@@ -306,7 +289,7 @@ private:
             case kMeshMatrix: {
                 const uint8_t* p = take(48);
                 matrix = Transform(Matrix(vectorAt(p), vectorAt(p + 12), vectorAt(p + 24)), vectorAt(p + 36));
-                if (convert_) matrix = c_ * matrix * cInverse_;
+                matrix = conversion_.transform(matrix);
                 break;
             }
             default:
@@ -366,7 +349,7 @@ private:
         faces_.reserve(faces_.size() + count);
         for (int n = 0; n < count; ++n, p += 8) {
             Face f{{u16At(p), u16At(p + 2), u16At(p + 4)}, &defaultBrush_};
-            if (mirror_) std::swap(f.v[1], f.v[2]);
+            if (conversion_.mirror) std::swap(f.v[1], f.v[2]);
             faces_.push_back(f);
         }
         descend();
@@ -503,7 +486,7 @@ private:
                 float angle = f32();
                 Vector axis = vec3();
                 if (axis.length() > 1e-6f) {
-                    if (mirror_) angle = -angle;
+                    if (conversion_.mirror) angle = -angle;
                     axis = direction(axis).normalized();
                     Quat q(std::cos(angle / 2), axis * std::sin(angle / 2));
                     rotation = q * rotation;
@@ -523,9 +506,7 @@ private:
     std::vector<size_t> ends_;
 
     // The conversion.
-    Transform c_, cInverse_;
-    bool convert_ = false;
-    bool mirror_ = false;
+    const ModelConversion conversion_;
     uint32_t hint_;
 
     // What the load made and the tables that find it.

@@ -21,6 +21,28 @@ enum ModelHint : uint32_t {
     kModelAnimationOnly = 2,
 };
 
+// The conversion transform of one load and what the readers derive from it.
+// `convert` is off when the transform is the identity (within 1e-6 in every
+// element), so a file in the engine's own space is taken as it is; `mirror`
+// is set when the conversion turns space inside out (negative determinant),
+// which reverses face winding and the sense of rotations.
+struct ModelConversion {
+    explicit ModelConversion(const Transform& conversion);
+
+    Transform c, inverse;
+    // Carries normals (up to length): the cofactor of c's matrix, negated
+    // when mirroring, so a normal keeps to the side its face shows once the
+    // face's winding is reversed. The identity without conversion.
+    Matrix normals;
+    bool convert = false;
+    bool mirror = false;
+
+    Vector point(const Vector& p) const { return convert ? c * p : p; }
+    Vector direction(const Vector& v) const { return convert ? c.m * v : v; }
+    // A transform of the file's space as one of the engine's: c·m·c⁻¹.
+    Transform transform(const Transform& m) const { return convert ? c * m * inverse : m; }
+};
+
 class ModelLoader {
 public:
     virtual ~ModelLoader() = default;

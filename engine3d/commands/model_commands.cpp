@@ -13,6 +13,7 @@
 #include "engine3d/texture_filters.h"
 #include "loaders/loader3ds.h"
 #include "loaders/loaderv3d.h"
+#include "loaders/loaderx.h"
 
 namespace vantor {
 
@@ -30,7 +31,7 @@ ModelLoader* loaderFor(const std::string& extension) {
         ModelLoader* loader;
     } readers[] = {
         {"3ds", &Loader3DS::instance()},
-        {"x", nullptr},
+        {"x", &LoaderX::instance()},
         {"v3d", &LoaderV3D::instance()},
     };
     for (const auto& r : readers)

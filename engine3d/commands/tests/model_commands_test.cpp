@@ -1,6 +1,7 @@
 // The model commands through module programs: the 3DS files of Debian's
-// assimp-testmodels against another reader's figures, then LoadMesh,
-// LoadAnimMesh and LoadAnimSeq on files written here, and their misuse.
+// assimp-testmodels against another reader's figures, its ".x" cube in each
+// form, then LoadMesh, LoadAnimMesh and LoadAnimSeq on files written here,
+// and their misuse.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -84,6 +85,20 @@ TEST(ModelCommands, AssimpTestModelsLoadAsAnotherReaderSeesThem) {
         EXPECT_EQ(m.ours.empty() ? m.theirs : m.ours, linesAfter(r.err, "node "));
     }
     ProcessResult r = runModule("cmd3d_model_tree", {.args = {std::string(ASSIMP_MODELS) + "/invalid/empty.3ds"}});
+    EXPECT_TRUE(hasLine(r.err, "loaded 0")) << r.err;
+}
+
+// The three forms of one cube among assimp-testmodels' ".x" files, loaded by
+// a program: a "Root" frame holding a "Cube" frame with its 12 triangles (as
+// `assimp info` of Debian's assimp-utils shows them).
+TEST(ModelCommands, XFilesOfEveryFormLoad) {
+    for (const char* file : {"X/test_cube_text.x", "X/test_cube_binary.x", "X/test_cube_compressed.x"}) {
+        SCOPED_TRACE(file);
+        ProcessResult r = runModule("cmd3d_model_tree", {.args = {std::string(ASSIMP_MODELS) + "/" + file}});
+        ASSERT_TRUE(hasLines(r.err, {"loaded 1", "triangles 12"})) << r.err;
+        EXPECT_EQ((std::vector<std::string>{"1 Root", "2 Cube"}), linesAfter(r.err, "node "));
+    }
+    ProcessResult r = runModule("cmd3d_model_tree", {.args = {std::string(ASSIMP_MODELS) + "/invalid/empty.x"}});
     EXPECT_TRUE(hasLine(r.err, "loaded 0")) << r.err;
 }
 
