@@ -259,6 +259,9 @@ TEST_F(BSPRoom, BrokenAndLyingFilesGiveNothingOrASoundModel) {
         Expect expect;
         std::function<void(Level&)> edit;
         std::function<void(Bytes&)> patch;
+        // For a model: the faces it draws, and those seen from the front
+        // cluster (floor and patch in the room as written).
+        int parts = 0, drawnFromTheFront = 0;
     };
     auto field = [](int lump, int record, size_t size, size_t at, int32_t value) {
         return [=](Bytes& b) { set32(b, recordAt(b, lump, record, size) + at, value); };
@@ -286,25 +289,25 @@ TEST_F(BSPRoom, BrokenAndLyingFilesGiveNothingOrASoundModel) {
         {"leaf face count huge", Null, [](Level& l) { l.leaves[0].faceCount = INT32_MAX; }, nullptr},
         {"leaf face naming no face", Null, [](Level& l) { l.leafFaces[1] = 5; }, nullptr},
         {"leaf face negative", Null, [](Level& l) { l.leafFaces[1] = -1; }, nullptr},
-        {"face vertices past the lump", Loads, [](Level& l) { l.faces[1].firstVertex = 40; }, nullptr},
-        {"face vertex count huge", Loads, [](Level& l) { l.faces[1].vertexCount = INT32_MAX; }, nullptr},
-        {"face mesh vertices past the lump", Loads, [](Level& l) { l.faces[1].firstMesh = 1; }, nullptr},
-        {"face mesh count not whole triangles", Loads, [](Level& l) { l.faces[1].meshCount = 5; }, nullptr},
-        {"mesh vertex offset past the vertices", Loads, [](Level& l) { l.meshVertices[2] = 1000; }, nullptr},
-        {"mesh vertex offset below 0", Loads, [](Level& l) { l.meshVertices[2] = -1000; }, nullptr},
-        {"face shader past the shaders", Loads, [](Level& l) { l.faces[1].shader = 9; }, nullptr},
-        {"face lightmap past the lightmaps", Loads, [](Level& l) { l.faces[1].lightmap = 3; }, nullptr},
-        {"face of an unknown type", Loads, [](Level& l) { l.faces[1].type = 9; }, nullptr},
-        {"patch of even width", Loads, [](Level& l) { l.faces[2].size[0] = 4; }, nullptr},
-        {"patch of height 1", Loads, [](Level& l) { l.faces[2].size[1] = 1; }, nullptr},
-        {"patch of negative size", Loads, [](Level& l) { l.faces[2].size[0] = -3; }, nullptr},
-        {"patch of huge size", Loads, [](Level& l) { l.faces[2].size[0] = l.faces[2].size[1] = 65537; }, nullptr},
-        {"patch with too few control points", Loads, [](Level& l) { l.faces[2].vertexCount = 8; }, nullptr},
-        {"visibility rows past the data", Loads, [](Level& l) { l.clusters = 1000; }, nullptr},
-        {"leaf cluster past the rows", Loads, [](Level& l) { l.leaves[1].cluster = 5000; }, nullptr},
-        {"visibility row size negative", Loads, [](Level& l) { l.rowSize = -4; }, nullptr},
-        {"visibility row size huge", Loads, [](Level& l) { l.rowSize = INT32_MAX; }, nullptr},
-        {"visibility lump too short", Loads, nullptr, [](Bytes& b) { set32(b, lengthField(Visibility), 4); }},
+        {"face vertices past the lump", Loads, [](Level& l) { l.faces[1].firstVertex = 40; }, nullptr, 2, 2},
+        {"face vertex count huge", Loads, [](Level& l) { l.faces[1].vertexCount = INT32_MAX; }, nullptr, 2, 2},
+        {"face mesh vertices past the lump", Loads, [](Level& l) { l.faces[1].firstMesh = 1; }, nullptr, 2, 2},
+        {"face mesh count not whole triangles", Loads, [](Level& l) { l.faces[1].meshCount = 5; }, nullptr, 2, 2},
+        {"mesh vertex offset past the vertices", Loads, [](Level& l) { l.meshVertices[2] = 1000; }, nullptr, 1, 1},
+        {"mesh vertex offset below 0", Loads, [](Level& l) { l.meshVertices[2] = -1000; }, nullptr, 1, 1},
+        {"face shader past the shaders", Loads, [](Level& l) { l.faces[1].shader = 9; }, nullptr, 2, 2},
+        {"face lightmap past the lightmaps", Loads, [](Level& l) { l.faces[1].lightmap = 3; }, nullptr, 3, 2},
+        {"face of an unknown type", Loads, [](Level& l) { l.faces[1].type = 9; }, nullptr, 2, 2},
+        {"patch of even width", Loads, [](Level& l) { l.faces[2].size[0] = 4; }, nullptr, 2, 1},
+        {"patch of height 1", Loads, [](Level& l) { l.faces[2].size[1] = 1; }, nullptr, 2, 1},
+        {"patch of negative size", Loads, [](Level& l) { l.faces[2].size[0] = -3; }, nullptr, 2, 1},
+        {"patch of huge size", Loads, [](Level& l) { l.faces[2].size[0] = l.faces[2].size[1] = 65537; }, nullptr, 2, 1},
+        {"patch with too few control points", Loads, [](Level& l) { l.faces[2].vertexCount = 8; }, nullptr, 2, 1},
+        {"visibility rows past the data", Loads, [](Level& l) { l.clusters = 1000; }, nullptr, 3, 2},
+        {"leaf cluster past the rows", Loads, [](Level& l) { l.leaves[1].cluster = 5000; }, nullptr, 3, 3},
+        {"visibility row size negative", Loads, [](Level& l) { l.rowSize = -4; }, nullptr, 3, 3},
+        {"visibility row size huge", Loads, [](Level& l) { l.rowSize = INT32_MAX; }, nullptr, 3, 2},
+        {"visibility lump too short", Loads, nullptr, [](Bytes& b) { set32(b, lengthField(Visibility), 4); }, 3, 3},
         {"lightmap lump not whole", Null, nullptr, [](Bytes& b) { set32(b, lengthField(Lightmaps), 49151); }},
         {"face lump not whole records", Null, nullptr,
          [](Bytes& b) { set32(b, lengthField(Faces), get32(b, lengthField(Faces)) - 1); }},
@@ -336,7 +339,9 @@ TEST_F(BSPRoom, BrokenAndLyingFilesGiveNothingOrASoundModel) {
         EXPECT_EQ(m != nullptr, c.expect == Loads);
         if (!m) continue;
         BSP* bsp = BSP::create(m);
+        EXPECT_EQ(static_cast<int>(m->parts().size()), c.parts);
         world->render();
+        EXPECT_EQ(m->lastPartsDrawn(), c.drawnFromTheFront);
         Collision record;
         bsp->collide(Line({0, 300, 0}, {0, -600, 0}), 1, record, Transform());
         delete bsp;
