@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine3d/mesh_geometry.h"
 
@@ -111,6 +112,21 @@ MeshTree::MeshTree(const MeshGeometry& geometry) {
             triangles_.push_back({s, {base + t.v[0], base + t.v[1], base + t.v[2]}, i});
         }
     }
+    buildAll();
+}
+
+MeshTree::MeshTree(std::vector<Vector> vertices, const std::vector<int>& triangles) : vertices_(std::move(vertices)) {
+    const size_t count = vertices_.size();
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+        auto valid = [count](int v) { return v >= 0 && static_cast<size_t>(v) < count; };
+        if (!valid(a) || !valid(b) || !valid(c)) continue;
+        triangles_.push_back({nullptr, {a, b, c}, static_cast<int>(t / 3)});
+    }
+    buildAll();
+}
+
+void MeshTree::buildAll() {
     std::vector<Vector> centroids;
     centroids.reserve(triangles_.size());
     for (const Tri& t : triangles_)

@@ -30,6 +30,9 @@ public:
     };
 
     explicit MeshTree(const MeshGeometry& geometry);
+    // A tree over loose triangles (three indices into `vertices` each) that
+    // belong to no surface; a triangle naming a missing vertex is left out.
+    MeshTree(std::vector<Vector> vertices, const std::vector<int>& triangles);
 
     // Tests the line against every triangle near it, each placed in world space
     // by `world`. A hit also stores its triangle's surface and index. Every
@@ -47,6 +50,8 @@ public:
     const std::vector<int>& order() const { return order_; }
 
 private:
+    // Builds the nodes over every triangle gathered.
+    void buildAll();
     int build(int first, int count, const std::vector<Vector>& centroids);
 
     std::vector<Vector> vertices_;

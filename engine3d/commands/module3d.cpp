@@ -245,6 +245,7 @@ void vantor3d_link() {
     md2CommandsLink();
     collisionCommandsLink();
     terrainCommandsLink();
+    bspCommandsLink();
     spriteCommandsLink();
     sound3dCommandsLink();
 }

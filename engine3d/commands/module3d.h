@@ -118,6 +118,7 @@ void animationCommandsLink();
 void modelCommandsLink();
 void md2CommandsLink();
 void terrainCommandsLink();
+void bspCommandsLink();
 void spriteCommandsLink();
 void sound3dCommandsLink();
 
