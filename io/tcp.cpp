@@ -187,6 +187,9 @@ bool TcpStream::readLine(std::string& line) {
     }
 }
 
+// Sends every byte. A peer that stops taking data fails the stream once no
+// room has appeared for the read time-out; a time-out of 0 (reads never wait)
+// leaves sends waiting for as long as the peer needs.
 int TcpStream::sendAll(const char* a, int na, const char* b, int nb) {
     if (state_ != 0) return 0;
     iovec parts[2] = {{const_cast<char*>(a), static_cast<size_t>(na > 0 ? na : 0)},
@@ -209,8 +212,13 @@ int TcpStream::sendAll(const char* a, int na, const char* b, int nb) {
         msghdr msg{};
         msg.msg_iov = rest;
         msg.msg_iovlen = static_cast<size_t>(count);
-        ssize_t r = ::sendmsg(fd_, &msg, MSG_NOSIGNAL);
+        ssize_t r = ::sendmsg(fd_, &msg, MSG_NOSIGNAL | (readTimeout > 0 ? MSG_DONTWAIT : 0));
         if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The peer is not taking data: wait for room at most the time-out.
+            if (waitFor(fd_, POLLOUT, nowMs() + readTimeout) == 1) continue;
+            r = -1;
+        }
         if (r <= 0) {
             state_ = -1;
             return 0;

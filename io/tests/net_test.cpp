@@ -92,12 +92,12 @@ TEST(Tcp, ServerAndClientInOneProgram) {
         "half:ha", "eof after the peer closed 1", "read after the end 0", "still closed 1",
         "writing to a closed peer: eof -1",
         "silent int 0", "eof after a time-out -1", "failed line:", "failed stream waits no more 1",
-        "no one to accept 0", "waiting int 42", "int not there 0", "then failed -1", "accepted 1",
+        "no one to accept 0", "unread peer: eof -1", "waiting int 42", "int not there 0", "then failed -1", "accepted 1",
         "client of a closed server reads 0", "client of a closed server: eof 1", "no server: open 0",
         "unknown host: open 0", "Active strings :0", "end"}));
     // Waits end after about their time-out of 300 ms: never early, never
     // much later (a loaded machine gets ten times the time).
-    for (const char* label : {"silent ms ", "accept ms "}) {
+    for (const char* label : {"silent ms ", "accept ms ", "unread peer ms "}) {
         SCOPED_TRACE(label);
         EXPECT_GE(logged(r.err, label), 250);
         EXPECT_LT(logged(r.err, label), 3000);

@@ -101,6 +101,22 @@ void __MAIN(void) {
     logInt("no one to accept ", AcceptTCPStream(srv));
     logInt("accept ms ", MilliSecs() - t);
 
+    /* A peer that takes nothing: writes fail after about the time-out
+       instead of waiting for ever. */
+    int c6 = OpenTCPStream(str("127.0.0.1"), port, 0);
+    int s6 = AcceptTCPStream(srv);
+    kzStr* built = str("0123456789abcdef");
+    for (i = 0; i < 12; i++) built = _kzStrConcat(built, built); /* 64 KB */
+    kzStr* block = 0;
+    _kzStrStore(&block, built);
+    t = MilliSecs();
+    for (i = 0; i < 1000 && Eof(c6) == 0; i++) WriteLine(c6, _kzStrLoad(&block));
+    _kzStrStore(&block, 0);
+    logInt("unread peer: eof ", Eof(c6));
+    logInt("unread peer ms ", MilliSecs() - t);
+    CloseTCPStream(c6);
+    CloseTCPStream(s6);
+
     /* A read time-out of 0: only bytes already waiting are read. */
     TCPTimeouts(0, 5000);
     int c4 = OpenTCPStream(str("127.0.0.1"), port, 0);
