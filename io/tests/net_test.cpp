@@ -78,7 +78,7 @@ std::string talkTo(int port, const std::string& out) {
 }
 
 TEST(Tcp, ServerAndClientInOneProgram) {
-    ProcessResult r = runOn("net_local", freePort());
+    ProcessResult r = runOn("net_local", freePort(), {"NET_PORT2=" + std::to_string(freePort())});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(hasLines(r.err, {
         "server 1", "same port again 0", "connected 1", "client sees ip 2130706433", "client sees port 1",
@@ -87,7 +87,8 @@ TEST(Tcp, ServerAndClientInOneProgram) {
         "byte 255", "short 4464", "int -7", "float x 2 5", "avail for two strings and a line 21", "hello",
         "empty string 0", "a line", "eof with nothing waiting 0",
         // Bytes 1, CR, 255, CR, CR, LF: the carriage returns dropped.
-        "garbage line bytes 2", "garbage first 1", "long line 5000", "reply", "by name 1",
+        "garbage line bytes 2", "garbage first 1", "long line 5000", "big string 163840", "reply",
+        "from the chosen local port 1", "by name 1",
         // A peer that closes in the middle of a line.
         "half:ha", "eof after the peer closed 1", "read after the end 0", "still closed 1",
         "writing to a closed peer: eof -1",

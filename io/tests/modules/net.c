@@ -63,6 +63,11 @@ void __MAIN(void) {
     logInt("garbage line bytes ", Len(ReadLine(s))); /* commands consume their strings: read it twice */
     logInt("garbage first ", Asc(ReadLine(s)));
     logInt("long line ", Len(ReadLine(s)));
+    kzStr* big = str("0123456789");
+    for (i = 0; i < 14; i++) big = _kzStrConcat(big, big); /* 160 KB, read straight into place */
+    WriteString(c, big);
+    kzStr* back = ReadString(s);
+    logInt("big string ", Len(back));
 
     /* From the other direction, and a stream opened by name. */
     WriteLine(s, str("reply"));
@@ -79,6 +84,14 @@ void __MAIN(void) {
     logInt("read after the end ", ReadInt(s2));
     logInt("still closed ", Eof(s2));
     CloseTCPStream(s2);
+
+    /* A client bound to a local port of its choosing. */
+    int local = envInt("NET_PORT2");
+    int c7 = OpenTCPStream(str("127.0.0.1"), port, local);
+    int s7 = AcceptTCPStream(srv);
+    logInt("from the chosen local port ", TCPStreamPort(s7) == local);
+    CloseTCPStream(c7);
+    CloseTCPStream(s7);
 
     /* Writing to a peer that has gone fails the stream; the process lives. */
     int c3 = OpenTCPStream(str("127.0.0.1"), port, 0);
