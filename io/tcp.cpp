@@ -236,13 +236,16 @@ int TcpStream::write(const char* buffer, int n) {
 // One send for both parts: a line and its line end leave as one segment.
 int TcpStream::writeJoined(const char* a, int na, const char* b, int nb) { return sendAll(a, na, b, nb); }
 
+// What was read ahead plus what waits in the socket; nothing once the stream
+// has ended, since reads then give nothing.
 int TcpStream::avail() {
+    if (state_ != 0) return 0;
     int waiting = 0;
-    if (state_ == 0 && ::ioctl(fd_, FIONREAD, &waiting) != 0) {
+    if (::ioctl(fd_, FIONREAD, &waiting) != 0) {
         state_ = -1;
-        waiting = 0;
+        return 0;
     }
-    return static_cast<int>(ahead_.size() - aheadPos_) + (state_ == 0 ? waiting : 0);
+    return static_cast<int>(ahead_.size() - aheadPos_) + waiting;
 }
 
 int TcpStream::eof() {
