@@ -28,6 +28,11 @@ bool kzStream::readLine(std::string& line) {
     return any;
 }
 
+int kzStream::writeJoined(const char* a, int na, const char* b, int nb) {
+    int n = na > 0 ? write(a, na) : 0;
+    return n + (nb > 0 ? write(b, nb) : 0);
+}
+
 // The handle check guards memory (a made-up handle would be called through), so
 // it runs in every mode.
 kzStream* streamFromHandle(int handle) { return kzStream::live().fromHandle(static_cast<uint32_t>(handle)); }
@@ -102,15 +107,14 @@ void WriteFloat(int stream, float v) {
 }
 
 void WriteString(int stream, const std::string& text) {
-    kzStream* s = streamFromHandle(stream);
-    writeLittle(s, static_cast<uint32_t>(text.size()), 4);
-    if (!text.empty()) s->write(text.data(), static_cast<int>(text.size()));
+    uint32_t n = static_cast<uint32_t>(text.size());
+    char prefix[4] = {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                      static_cast<char>(n >> 24)};
+    streamFromHandle(stream)->writeJoined(prefix, 4, text.data(), static_cast<int>(text.size()));
 }
 
 void WriteLine(int stream, const std::string& text) {
-    kzStream* s = streamFromHandle(stream);
-    if (!text.empty()) s->write(text.data(), static_cast<int>(text.size()));
-    s->write("\r\n", 2);
+    streamFromHandle(stream)->writeJoined(text.data(), static_cast<int>(text.size()), "\r\n", 2);
 }
 
 void CopyStream(int source, int dest, int bufferSize) {

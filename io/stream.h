@@ -25,6 +25,10 @@ public:
     // Reads up to a line feed, dropping carriage returns; false when nothing
     // could be read. Streams with a buffer override this to scan it directly.
     virtual bool readLine(std::string& line);
+    // Writes a then b (a line and its line end, a length and its bytes); the
+    // number of bytes accepted. Streams that send at once override it to send
+    // both in one go.
+    virtual int writeJoined(const char* a, int na, const char* b, int nb);
 
     uint32_t handle() const { return Arena::addr(this); }
     // Every stream alive in the process, for handle checks.
