@@ -4,14 +4,23 @@
 // same X server (Xvfb, llvmpipe). Prints both figures and their ratio. Two
 // scenes of ours alone show what animation costs: 200 five-cube hierarchies
 // played by their drivers beside the same hierarchies standing still. A
-// 1024x1024 terrain flown over prints both sides' triangle counts as well.
+// 1024x1024 terrain flown over prints both sides' triangle counts as well,
+// and so does a level of Debian's OpenArena data seen from each of its spawn
+// points in turn (each side reading the level with its own loader).
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
 
+#include "bench/render3d/camera_path.h"
 #include "tests/program.h"
 #include "tests/xserver.h"
 
@@ -60,6 +69,73 @@ bool writeHeightMap(const std::string& path) {
     return std::fclose(f) == 0 && ok;
 }
 
+// The level scene: a map of Debian's OpenArena data, unpacked with the
+// textures its shaders name into a folder of its own; the camera path visits
+// the level's spawn points in turn and looks round at each.
+const char* const kArchives = "/usr/share/games/openarena/baseoa/";
+const char* const kMap = "maps/oa_dm1.bsp";
+
+struct Level {
+    std::string dir;       // the unpacked map and textures
+    std::string pathFile;  // the camera path
+};
+
+int32_t le32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+    return static_cast<int32_t>(v);
+}
+
+// The text of lump `index` of the level file `b`, or "" when it lies outside.
+std::string lump(const std::string& b, int index) {
+    if (b.size() < 144) return "";
+    const int64_t at = le32(b, 8 + index * 8), length = le32(b, 12 + index * 8);
+    if (at < 0 || length < 0 || at + length > static_cast<int64_t>(b.size())) return "";
+    return b.substr(static_cast<size_t>(at), static_cast<size_t>(length));
+}
+
+bool prepareLevel(Level& level) {
+    namespace fs = std::filesystem;
+    level.dir = (fs::temp_directory_path() / ("vantor-bench-level-" + std::to_string(getpid()))).string();
+    fs::create_directories(level.dir);
+    const std::string maps = std::string(kArchives) + "pak1-maps.pk3";
+    runProcess({"/usr/bin/unzip", "-o", "-qq", maps, kMap, "-d", level.dir}, {}, 60000);
+    std::ifstream in(level.dir + "/" + kMap, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 144 || b.compare(0, 4, "IBSP") != 0) return false;
+    // The textures: every shader name with any extension, from each archive
+    // that has it (later archives replace earlier files).
+    const std::string shaders = lump(b, 1);
+    std::vector<std::string> patterns;
+    for (size_t at = 0; at + 72 <= shaders.size(); at += 72)
+        patterns.push_back(std::string(shaders.c_str() + at, strnlen(shaders.c_str() + at, 64)) + ".*");
+    for (const char* archive : {"pak0.pk3", "pak4-textures.pk3", "pak6-patch085.pk3"}) {
+        std::vector<std::string> argv = {"/usr/bin/unzip", "-o", "-qq", std::string(kArchives) + archive};
+        argv.insert(argv.end(), patterns.begin(), patterns.end());
+        argv.insert(argv.end(), {"-d", level.dir});
+        runProcess(argv, {}, 60000);
+    }
+    // The spawn points: the origins of the info_player_deathmatch entities.
+    const std::string entities = lump(b, 0);
+    std::vector<std::array<float, 3>> spawns;
+    for (size_t open = entities.find('{'); open != std::string::npos; open = entities.find('{', open + 1)) {
+        const size_t close = entities.find('}', open);
+        const std::string e = entities.substr(open, close - open);
+        const size_t origin = e.find("\"origin\"");
+        if (e.find("info_player_deathmatch") == std::string::npos || origin == std::string::npos) continue;
+        std::array<float, 3> p{};
+        if (std::sscanf(e.c_str() + origin + 8, " \"%f %f %f\"", &p[0], &p[1], &p[2]) == 3) spawns.push_back(p);
+    }
+    if (spawns.size() < 2) return false;
+    // The file's (x, y, z) is the program's (-y, z, x). At each spawn point
+    // in turn, at eye height, the camera turns once round, 4 degrees a frame.
+    bench3d::CameraPath path;
+    for (const auto& a : spawns)
+        for (int step = 0; step < 90; ++step) path.points.push_back({-a[1], a[2] + 40, a[0], step * 4.0f, 0});
+    level.pathFile = level.dir + "/path.bin";
+    return path.write(level.pathFile.c_str());
+}
+
 // The number after `label` on a line of the output, or -1.
 double figure(const std::string& out, const std::string& label) {
     size_t at = out.find(label);
@@ -68,7 +144,8 @@ double figure(const std::string& out, const std::string& label) {
 
 }  // namespace
 
-int main() {
+// With arguments, only the scenes whose names contain one of them run.
+int main(int argc, char** argv) {
     vantor::test::XServer x;
     if (!x.ok) {
         std::printf("Xvfb could not be started\n");
@@ -79,10 +156,17 @@ int main() {
     const std::string heightMap = "/tmp/vantor-bench-heights-" + std::to_string(getpid()) + ".bmp";
     if (!writeHeightMap(heightMap)) std::printf("the height map could not be written\n");
     env.push_back("VANTOR_BENCH_HEIGHTMAP=" + heightMap);
+    Level level;
+    const bool haveLevel = prepareLevel(level);
+    if (!haveLevel) std::printf("the level could not be unpacked from %s\n", kArchives);
+    env.push_back("VANTOR_BENCH_BSP=" + std::string(kMap));
+    env.push_back("VANTOR_BENCH_BSP_PATH=" + level.pathFile);
+    const std::string archive = kArchives;
     struct Scene {
         const char* name;
         const char* module;
         std::vector<std::string> reference;
+        std::string cwd{};
     };
     const Scene scenes[] = {
         {"100 cubes", "render3d_cubes100", {"cubes", "100"}},
@@ -94,16 +178,22 @@ int main() {
         {"200 animated ones", "render3d_animated200", {}},
         {"200 sydney.md2", "render3d_md2_200", {"md2", "/usr/share/assimp/models/MD2/sydney.md2", "200"}},
         {"1024x1024 terrain", "render3d_terrain", {"terrain"}},
+        {"oa_dm1.bsp level", "render3d_bsp",
+         {"bsp", kMap, archive + "pak0.pk3", archive + "pak1-maps.pk3", archive + "pak4-textures.pk3"},
+         level.dir},
     };
     std::printf("%-22s %10s %10s %8s\n", "scene", "commands", "reference", "ratio");
     for (const Scene& s : scenes) {
-        ProcessResult ours = runModule(s.module, {.env = env, .timeoutMs = 120000});
+        bool wanted = argc < 2;
+        for (int i = 1; i < argc; ++i) wanted = wanted || std::strstr(s.name, argv[i]);
+        if (!wanted || (!s.cwd.empty() && !haveLevel)) continue;
+        ProcessResult ours = runModule(s.module, {.env = env, .cwd = s.cwd, .timeoutMs = 120000});
         double fps = figure(ours.err, "fps x10 ") / 10;
         double ref = -1, refTris = -1;
         if (std::string(REFERENCE_BIN).size() && !s.reference.empty()) {
             std::vector<std::string> argv = {REFERENCE_BIN};
             argv.insert(argv.end(), s.reference.begin(), s.reference.end());
-            ProcessResult r = runProcess(argv, env, 120000);
+            ProcessResult r = runProcess(argv, env, 120000, s.cwd);
             ref = figure(r.out, "fps ");
             refTris = figure(r.out, "tris ");
         }
@@ -115,5 +205,6 @@ int main() {
         if (refTris >= 0) std::printf("%-22s %10.0f %10.0f\n", "  triangles", figure(ours.err, "tris "), refTris);
     }
     std::remove(heightMap.c_str());
+    if (!level.dir.empty()) std::filesystem::remove_all(level.dir);
     return 0;
 }

@@ -6,10 +6,18 @@
    UpdateWorld before every frame either way. MD2_MODELS=N: N animated
    copies of sydney.md2 of Debian's assimp-testmodels. TERRAIN: a 1024x1024 terrain
    from the height map named by VANTOR_BENCH_HEIGHTMAP, flown over.
-   SPRITES=N: N sprites facing the camera.
+   SPRITES=N: N sprites facing the camera. BSP_MAP: the level named by
+   VANTOR_BENCH_BSP with its lightmaps, flown along the camera path of
+   bench/render3d/camera_path.h in the file VANTOR_BENCH_BSP_PATH.
    One 64x64 checker texture without mipmaps, full bright, no lights, no fog.
    Logs "fps" times ten after 20 warm-up frames and 3 seconds of frames. */
 #include "probe.h"
+
+#ifdef BSP_MAP
+#define MAX_PATH_POINTS 20000
+static float path[MAX_PATH_POINTS][5];
+static int pathPoints;
+#endif
 
 static int texel(int x, int y) { return ((x / 8 + y / 8) & 1) ? 0xFFE0C040 : 0xFF4060C0; }
 
@@ -125,6 +133,17 @@ void __MAIN(void) {
         ScaleSprite(s, spacing * 0.4f, spacing * 0.4f);
         EntityTexture(s, tex, 0, 0);
     }
+#elif defined(BSP_MAP)
+    int level = LoadBSP(GetEnv(str("VANTOR_BENCH_BSP")), 0, 0);
+    if (!level) RuntimeError(str("no map"));
+    int file = ReadFile(GetEnv(str("VANTOR_BENCH_BSP_PATH")));
+    if (!file) RuntimeError(str("no camera path"));
+    pathPoints = ReadInt(file);
+    if (pathPoints < 1 || pathPoints > MAX_PATH_POINTS) RuntimeError(str("bad camera path"));
+    for (int i = 0; i < pathPoints; i++)
+        for (int k = 0; k < 5; k++) path[i][k] = ReadFloat(file);
+    CloseFile(file);
+    CameraRange(cam, 1, 8000);
 #else
     float side = isqrtCeil(CUBES), spacing = 90.0f / side;
     for (int i = 0; i < CUBES; i++) {
@@ -150,11 +169,25 @@ void __MAIN(void) {
         PositionEntity(cam, 2048 + 1200 * Sin(a), 420, 2048 + 1200 * Cos(a), 0);
         RotateEntity(cam, 25, -a - 90, 0, 0);
 #endif
+#ifdef BSP_MAP
+        {
+            const float* p = path[frames % pathPoints];
+            PositionEntity(cam, p[0], p[1], p[2], 0);
+            RotateEntity(cam, p[4], p[3], 0, 0);
+        }
+#endif
         RenderWorld(1);
         Flip(0);
         frames++;
         if (frames > 20 && MilliSecs() - start > 3000) break;
     }
     logInt("tris ", TrisRendered());
+#ifdef BSP_MAP
+    /* The last frame again, into the back buffer, saved as a picture. */
+    if (_kzStrCompare(GetEnv(str("VANTOR_BENCH_SHOT")), str("")) != 0) {
+        RenderWorld(1);
+        SaveBuffer(BackBuffer(), GetEnv(str("VANTOR_BENCH_SHOT")));
+    }
+#endif
     logInt("fps x10 ", (frames - 21) * 10000 / (MilliSecs() - start));
 }

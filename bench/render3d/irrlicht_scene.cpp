@@ -1,7 +1,10 @@
 // The comparison side of the 3D benchmark: the same scenes drawn by a
 // packaged engine's OpenGL driver (lighting off, no vsync), built only for
 // this benchmark. Usage: render3d_reference cubes N | sprites N | mesh |
-// terrain | md2 FILE N; prints "fps F" (and "tris T" for the terrain).
+// terrain | md2 FILE N | bsp MAP ARCHIVE...; prints "fps F" (and "tris T"
+// for the terrain and the map). With VANTOR_BENCH_SHOT set, the last frame is
+// saved there as a picture.
+#include <GL/gl.h>
 #include <irrlicht/irrlicht.h>
 
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/render3d/camera_path.h"
 #include "bench/render3d/scene_layout.h"
 
 using namespace irr;
@@ -20,6 +24,7 @@ int main(int argc, char** argv) {
     bool mesh = std::strcmp(argv[1], "mesh") == 0;
     bool terrain = std::strcmp(argv[1], "terrain") == 0;
     bool sprites = std::strcmp(argv[1], "sprites") == 0;
+    bool map = std::strcmp(argv[1], "bsp") == 0;
     int cubes = argc > 2 ? std::atoi(argv[2]) : 100;
     IrrlichtDevice* device = createDevice(video::EDT_OPENGL, core::dimension2d<u32>(800, 600), 32, false, false,
                                           false);
@@ -44,7 +49,22 @@ int main(int argc, char** argv) {
         m.setFlag(video::EMF_BILINEAR_FILTER, true);
     };
     scene::ITerrainSceneNode* ground = nullptr;
-    if (terrain) {
+    bench3d::CameraPath path;
+    if (map) {
+        // bsp MAP ARCHIVE...: the level MAP (a name inside the archives, such
+        // as "maps/x.bsp") with the engine's own level loader, drawn through an
+        // octree with its lightmaps, flown along the path the harness wrote.
+        // The level's textures are mipmapped, as the program side's are.
+        driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
+        for (int i = 3; i < argc; ++i) device->getFileSystem()->addFileArchive(argv[i], true, false);
+        const char* pathFile = std::getenv("VANTOR_BENCH_BSP_PATH");
+        scene::IAnimatedMesh* level = argc > 2 ? smgr->getMesh(argv[2]) : nullptr;
+        if (!level || !pathFile || !path.read(pathFile)) {
+            std::printf("no map\n");
+            return 1;
+        }
+        smgr->addOctreeSceneNode(level->getMesh(0), nullptr, -1, 1024);
+    } else if (terrain) {
         // The height map the harness wrote (VANTOR_BENCH_HEIGHTMAP), 4 units a
         // cell and 300 high, the texture repeated once a cell.
         const char* file = std::getenv("VANTOR_BENCH_HEIGHTMAP");
@@ -116,7 +136,7 @@ int main(int argc, char** argv) {
     camera->setFOV(bench3d::kFieldOfViewY);
     camera->setAspectRatio(800.0f / 600.0f);
     camera->setNearValue(1);
-    camera->setFarValue(terrain ? 3000 : 1000);
+    camera->setFarValue(map ? bench3d::kMapRange : terrain ? 3000 : 1000);
 
     int frames = 0;
     clk::time_point start;
@@ -131,6 +151,17 @@ int main(int argc, char** argv) {
             camera->setTarget(at + core::vector3df(-std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
                                                    std::cos(yaw) * std::cos(pitch)));
         }
+        if (map) {
+            // The path is in the program's axes (x, y, z); the loader here
+            // puts the file's (x, y, z) at (x, z, y), and the program's at
+            // (-y, z, x), so a program point (x, y, z) is (z, y, -x) here.
+            const bench3d::PathPoint& p = path.at(frames);
+            float fx, fy, fz;
+            p.forward(fx, fy, fz);
+            const core::vector3df at(p.z, p.y, -p.x);
+            camera->setPosition(at);
+            camera->setTarget(at + core::vector3df(fz, fy, -fx));
+        }
         driver->beginScene(true, true, video::SColor(255, 0, 0, 64));
         smgr->drawAll();
         driver->endScene();
@@ -139,7 +170,24 @@ int main(int argc, char** argv) {
     }
     double seconds = std::chrono::duration<double>(clk::now() - start).count();
     std::printf("fps %.1f\n", (frames - 21) / seconds);
-    if (terrain) std::printf("tris %u\n", driver->getPrimitiveCountDrawn());
+    if (terrain || map) std::printf("tris %u\n", driver->getPrimitiveCountDrawn());
+    if (const char* shot = std::getenv("VANTOR_BENCH_SHOT")) {
+        // The last frame again, read back before it is shown.
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 64));
+        smgr->drawAll();
+        video::IImage* picture = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(800, 600));
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 800, 600, GL_BGRA, GL_UNSIGNED_BYTE, picture->lock());
+        picture->unlock();
+        // Rows come bottom first.
+        video::IImage* upright = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(800, 600));
+        for (u32 y = 0; y < 600; ++y)
+            for (u32 x = 0; x < 800; ++x) upright->setPixel(x, y, picture->getPixel(x, 599 - y));
+        driver->writeImageToFile(upright, shot);
+        upright->drop();
+        picture->drop();
+        driver->endScene();
+    }
     device->drop();
     return 0;
 }
