@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/model_load_timing.h"
 #include "engine3d/entity_ops.h"
 #include "engine3d/mesh.h"
 #include "loaders/loader3ds.h"
@@ -21,7 +22,6 @@
 
 using namespace vantor;
 using namespace vantor::test3ds;
-using clk = std::chrono::steady_clock;
 
 namespace {
 
@@ -54,23 +54,6 @@ Bytes bigModel() {
     return file(editor);
 }
 
-// Loads per second over at least `seconds` and three loads; each load
-// returns the triangles it gave, checked to be the same every time.
-double rate(const std::function<long()>& load, double seconds, long& triangles) {
-    int loads = 0;
-    auto t0 = clk::now();
-    double elapsed = 0;
-    triangles = -1;
-    while (loads < 3 || elapsed < seconds) {
-        long t = load();
-        if (triangles >= 0 && t != triangles) std::fprintf(stderr, "triangle count changed\n");
-        triangles = t;
-        ++loads;
-        elapsed = std::chrono::duration<double>(clk::now() - t0).count();
-    }
-    return loads / elapsed;
-}
-
 long ours(const std::string& path) {
     // The conversion LoadMesh uses by default for 3DS files.
     const Transform swap(Matrix({1, 0, 0}, {0, 0, 1}, {0, 1, 0}), Vector());
@@ -80,15 +63,6 @@ long ours(const std::string& path) {
     long triangles = 0;
     for (const Surface* s : flat->geometry().surfaces()) triangles += s->countTriangles();
     freeEntity(flat);
-    return triangles;
-}
-
-long theirs(Assimp::Importer& importer, const std::string& path) {
-    const aiScene* scene = importer.ReadFile(path, 0);
-    if (!scene) return 0;
-    long triangles = 0;
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) triangles += scene->mMeshes[m]->mNumFaces;
-    importer.FreeScene();
     return triangles;
 }
 
@@ -108,8 +82,8 @@ int main() {
     for (const std::string& path : files) {
         long ourTriangles = 0, theirTriangles = 0;
         const double seconds = 2;
-        double a = rate([&] { return ours(path); }, seconds, ourTriangles);
-        double b = rate([&] { return theirs(importer, path); }, seconds, theirTriangles);
+        double a = bench3d::loadRate([&] { return ours(path); }, seconds, ourTriangles);
+        double b = bench3d::loadRate([&] { return bench3d::assimpLoad(importer, path); }, seconds, theirTriangles);
         std::printf("load3ds %-10s %7ld triangles: LoadMesh %9.1f loads/s | assimp ReadFile %9.1f loads/s "
                     "(%ld triangles) | ratio %.2f\n",
                     fs::path(path).filename().c_str(), ourTriangles, a, b, theirTriangles, a / b);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/path.h"
+#include "bench/model_load_timing.h"
 #include "engine3d/bsp.h"
 #include "engine3d/entity_ops.h"
 #include "engine3d/mesh.h"
@@ -31,27 +32,9 @@
 #include "tests/xserver.h"
 
 using namespace vantor;
-using clk = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Loads per second over at least `seconds` and three loads; each load
-// returns the triangles it gave, checked to be the same every time.
-double rate(const std::function<long()>& load, double seconds, long& triangles) {
-    int loads = 0;
-    auto t0 = clk::now();
-    double elapsed = 0;
-    triangles = -1;
-    while (loads < 3 || elapsed < seconds) {
-        long t = load();
-        if (triangles >= 0 && t != triangles) std::fprintf(stderr, "triangle count changed\n");
-        triangles = t;
-        ++loads;
-        elapsed = std::chrono::duration<double>(clk::now() - t0).count();
-    }
-    return loads / elapsed;
-}
 
 long meshTriangles(Entity* e) {
     long n = 0;
@@ -77,15 +60,6 @@ long oursLevel(const std::string& path, gxGraphics* graphics, gxDevice3D* device
     const long n = model->triangleCount();
     freeEntity(level);
     return n;
-}
-
-long theirs(Assimp::Importer& importer, const std::string& path) {
-    const aiScene* scene = importer.ReadFile(path, 0);
-    if (!scene) return 0;
-    long triangles = 0;
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) triangles += scene->mMeshes[m]->mNumFaces;
-    importer.FreeScene();
-    return triangles;
 }
 
 // A zip archive holding `bytes` as `name`, stored without compression.
@@ -158,8 +132,8 @@ int main() {
         std::printf("no .x test models (assimp-testmodels)\n");
     } else {
         long ourTriangles = 0, theirTriangles = 0;
-        const double a = rate([&] { return oursX(largest); }, seconds, ourTriangles);
-        const double b = rate([&] { return theirs(importer, largest); }, seconds, theirTriangles);
+        const double a = bench3d::loadRate([&] { return oursX(largest); }, seconds, ourTriangles);
+        const double b = bench3d::loadRate([&] { return bench3d::assimpLoad(importer, largest); }, seconds, theirTriangles);
         report("x", largest, ourTriangles, a, theirTriangles, b);
     }
 
@@ -191,7 +165,7 @@ int main() {
         std::printf("no GL device\n");
     } else {
         long ourTriangles = 0, theirTriangles = 0;
-        const double a = rate([&] { return oursLevel(level, graphics, device); }, seconds, ourTriangles);
+        const double a = bench3d::loadRate([&] { return oursLevel(level, graphics, device); }, seconds, ourTriangles);
         // The packaged library's level importer makes faces whose indices
         // point past their meshes on these levels, and without its check runs
         // on allocating until the system stops it; so it is asked once, with
@@ -199,7 +173,7 @@ int main() {
         const aiScene* checked = importer.ReadFile(archive, aiProcess_ValidateDataStructure);
         if (checked) {
             importer.FreeScene();
-            const double b = rate([&] { return theirs(importer, archive); }, seconds, theirTriangles);
+            const double b = bench3d::loadRate([&] { return bench3d::assimpLoad(importer, archive); }, seconds, theirTriangles);
             report("level", level, ourTriangles, a, theirTriangles, b);
         } else {
             std::printf("level %-24s %7ld triangles: ours %8.1f loads/s | assimp ReadFile refuses it: %s\n",

@@ -18,6 +18,7 @@
 #include "engine3d/texture.h"
 #include "loaders/loader3ds.h"
 #include "loaders/tests/writer3ds.h"
+#include "loaders/tests/census.h"
 
 namespace vantor {
 namespace {
@@ -36,21 +37,8 @@ Loaded load(const Bytes& bytes, uint32_t hint = 0, const Transform& conversion =
     return Loaded(Loader3DS::instance().loadMemory(bytes.data(), bytes.size(), conversion, hint));
 }
 
-// What a load can leave behind.
-struct Census {
-    int entities, brushes, textures;
-    bool operator==(const Census&) const = default;
-};
-
-Census census() {
-    int entities = 0;
-    for (Entity* r = Entity::firstRoot(); r; r = r->nextSibling()) r->forEachInSubtree([&](Entity*) { ++entities; });
-    return {entities, Brush::liveRecords(), activeTextures()};
-}
-
-std::ostream& operator<<(std::ostream& out, const Census& c) {
-    return out << c.entities << " entities, " << c.brushes << " brushes, " << c.textures << " textures";
-}
+using testloaders::Census;
+using testloaders::census;
 
 // Material textures as image records with no frames, so no graphics are
 // needed and every one made shows in the census.

@@ -16,6 +16,7 @@
 #include "engine3d/texture.h"
 #include "loaders/loaderv3d.h"
 #include "loaders/tests/writerv3d.h"
+#include "loaders/tests/census.h"
 
 namespace vantor {
 namespace {
@@ -35,21 +36,8 @@ Loaded load(const Bytes& bytes, const Transform& conversion = Transform(), uint3
 }
 Loaded load(const Chunk& c) { return load(c.bytes()); }
 
-// What a load can leave behind.
-struct Census {
-    int entities, brushes, textures;
-    bool operator==(const Census&) const = default;
-};
-
-Census census() {
-    int entities = 0;
-    for (Entity* r = Entity::firstRoot(); r; r = r->nextSibling()) r->forEachInSubtree([&](Entity*) { ++entities; });
-    return {entities, Brush::liveRecords(), activeTextures()};
-}
-
-std::ostream& operator<<(std::ostream& out, const Census& c) {
-    return out << c.entities << " entities, " << c.brushes << " brushes, " << c.textures << " textures";
-}
+using testloaders::Census;
+using testloaders::census;
 
 // Textures as image records with no frames, so no graphics are needed and
 // every one made shows in the census; the names and flags asked for are kept.

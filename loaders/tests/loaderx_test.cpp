@@ -19,6 +19,7 @@
 #include "engine3d/mesh.h"
 #include "engine3d/texture.h"
 #include "loaders/loaderx.h"
+#include "loaders/tests/census.h"
 
 namespace vantor {
 namespace {
@@ -43,21 +44,8 @@ Loaded loadText(const std::string& body, uint32_t hint = 0, const Transform& con
     return load(textFile(body), hint, conversion);
 }
 
-// What a load can leave behind.
-struct Census {
-    int entities, brushes, textures;
-    bool operator==(const Census&) const = default;
-};
-
-Census census() {
-    int entities = 0;
-    for (Entity* r = Entity::firstRoot(); r; r = r->nextSibling()) r->forEachInSubtree([&](Entity*) { ++entities; });
-    return {entities, Brush::liveRecords(), activeTextures()};
-}
-
-std::ostream& operator<<(std::ostream& out, const Census& c) {
-    return out << c.entities << " entities, " << c.brushes << " brushes, " << c.textures << " textures";
-}
+using testloaders::Census;
+using testloaders::census;
 
 // Material textures as image records with no frames, so no graphics are
 // needed; the names asked for are kept.

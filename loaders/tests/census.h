@@ -1,0 +1,27 @@
+// What a model load can leave behind: the entities, brush records and
+// textures alive, counted before and after a load that should leave nothing.
+#pragma once
+#include <ostream>
+
+#include "engine3d/brush.h"
+#include "engine3d/entity.h"
+#include "engine3d/texture.h"
+
+namespace vantor::testloaders {
+
+struct Census {
+    int entities, brushes, textures;
+    bool operator==(const Census&) const = default;
+};
+
+inline Census census() {
+    int entities = 0;
+    for (Entity* r = Entity::firstRoot(); r; r = r->nextSibling()) r->forEachInSubtree([&](Entity*) { ++entities; });
+    return {entities, Brush::liveRecords(), activeTextures()};
+}
+
+inline std::ostream& operator<<(std::ostream& out, const Census& c) {
+    return out << c.entities << " entities, " << c.brushes << " brushes, " << c.textures << " textures";
+}
+
+}  // namespace vantor::testloaders
