@@ -63,7 +63,12 @@ int main(int argc, char** argv) {
             std::printf("no map\n");
             return 1;
         }
-        smgr->addOctreeSceneNode(level->getMesh(0), nullptr, -1, 1024);
+        scene::ISceneNode* node = smgr->addOctreeSceneNode(level->getMesh(0), nullptr, -1, 1024);
+        // Filtered between mip levels too, as the program side's textures are.
+        for (u32 i = 0; i < node->getMaterialCount(); ++i) {
+            node->getMaterial(i).setFlag(video::EMF_BILINEAR_FILTER, false);
+            node->getMaterial(i).setFlag(video::EMF_TRILINEAR_FILTER, true);
+        }
     } else if (terrain) {
         // The height map the harness wrote (VANTOR_BENCH_HEIGHTMAP), 4 units a
         // cell and 300 high, the texture repeated once a cell.
