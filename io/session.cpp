@@ -150,6 +150,16 @@ struct Service::State {
         c.out.insert(c.out.end(), bytes.begin(), bytes.end());
         c.sent = Clock::now();
     }
+    // From a command: what can leave at once leaves from the caller's
+    // thread; the service thread is woken for the rest.
+    void flushAll() {
+        bool waiting = false;
+        for (Connection& c : conns) {
+            if (!c.connecting && !c.dead && !c.out.empty()) writeTo(c);
+            waiting = waiting || !c.out.empty() || c.dead;
+        }
+        if (waiting) poke();
+    }
     void poke() {
         char b = 1;
         [[maybe_unused]] ssize_t n = ::write(wake[1], &b, 1);
@@ -666,7 +676,7 @@ uint32_t Service::createPlayer(const std::string& name) {
     add.player = p;
     if (s.hosting()) s.broadcast(add, 0);
     else if (Connection* c = s.connTo(s.hostId)) s.queue(*c, add);
-    s.poke();
+    s.flushAll();
     return p.id;
 }
 
@@ -681,7 +691,7 @@ bool Service::destroyPlayer(uint32_t id) {
     del.player.id = id;
     if (s.hosting()) s.broadcast(del, 0);
     else if (Connection* c = s.connTo(s.hostId)) s.queue(*c, del);
-    s.poke();
+    s.flushAll();
     return true;
 }
 
@@ -712,7 +722,7 @@ bool Service::send(const std::vector<uint8_t>& payload, bool reliable) {
     } else {
         return false;  // between two hosts
     }
-    s.poke();
+    s.flushAll();
     return true;
 }
 
