@@ -96,6 +96,47 @@ bool resolve(const std::string& host, uint32_t& ip) {
 
 int defaultPort() { return envInt("VANTOR_SESSION_PORT", 29310); }
 int keepAliveMs() { return envInt("VANTOR_SESSION_KEEPALIVE", 5000); }
+int discoveryPort() { return envInt("VANTOR_SESSION_DISCOVERY_PORT", 29311); }
+
+std::vector<FoundSession> findSessions(int waitMs) {
+    std::vector<FoundSession> found;
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return found;
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    Packet query;
+    query.kind = Kind::Query;
+    std::vector<uint8_t> bytes = encode(query);
+    for (uint32_t to : {static_cast<uint32_t>(INADDR_BROADCAST), static_cast<uint32_t>(INADDR_LOOPBACK)}) {
+        sockaddr_in a = addressOf(to, discoveryPort());
+        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        int ms = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        pollfd p{fd, POLLIN, 0};
+        if (ms <= 0 || ::poll(&p, 1, ms) != 1) break;
+        uint8_t buf[512];
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        ssize_t n = ::recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+        Packet offer;
+        size_t used = 0;
+        if (n <= 0 || decode(buf, static_cast<size_t>(n), offer, used) != Decode::Ok ||
+            used != static_cast<size_t>(n) || offer.kind != Kind::Offer)
+            continue;
+        char ip[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
+        FoundSession s{offer.name, std::string(ip) + ":" + std::to_string(offer.port)};
+        // One host answers both queries when it is on this machine.
+        bool seen = false;
+        for (const FoundSession& f : found) seen = seen || (f.name == s.name && f.address == s.address);
+        if (!seen) found.push_back(s);
+    }
+    ::close(fd);
+    return found;
+}
 
 struct Connection {
     int fd = -1;
@@ -116,6 +157,7 @@ struct Service::State {
     uint32_t hostIp = 0;  // the address the host was reached at
     bool lost = false;
     int listener = -1, udp = -1;
+    int discovery = -1;  // a host answers session queries here
     uint16_t port = 0;
     uint32_t nextPlayer = 0;
     std::vector<PeerInfo> peers;  // in join order, this machine included
@@ -243,6 +285,7 @@ struct Service::State {
         hostId = next.id;
         if (next.id == self) {
             rejoinDeadline = Clock::now() + keepAlive;
+            openDiscovery();
             events.push_back(Event{Event::BecameHost, 0, {}, {}});
             return;
         }
@@ -447,6 +490,28 @@ struct Service::State {
         ::sendto(udp, bytes.data(), bytes.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
 
+    // A host answers every well-formed query with its session's name and port.
+    void answerQueries() {
+        uint8_t buf[512];
+        for (;;) {
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            ssize_t n = ::recvfrom(discovery, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+            if (n < 0) return;
+            Packet q;
+            size_t used = 0;
+            if (!hosting() || decode(buf, static_cast<size_t>(n), q, used) != Decode::Ok ||
+                used != static_cast<size_t>(n) || q.kind != Kind::Query)
+                continue;
+            Packet offer;
+            offer.kind = Kind::Offer;
+            offer.name = name;
+            offer.port = port;
+            std::vector<uint8_t> bytes = encode(offer);
+            ::sendto(discovery, bytes.data(), bytes.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&from), len);
+        }
+    }
+
     void acceptAll() {
         for (;;) {
             sockaddr_in from{};
@@ -505,6 +570,7 @@ struct Service::State {
                 fds.push_back({wake[0], POLLIN, 0});
                 fds.push_back({listener, POLLIN, 0});
                 fds.push_back({udp, POLLIN, 0});
+                fds.push_back({discovery, POLLIN, 0});
                 for (Connection& c : conns) {
                     short events = POLLIN;
                     if (!c.out.empty() || c.connecting) events |= POLLOUT;
@@ -518,10 +584,11 @@ struct Service::State {
             }
             if (fds[1].revents & POLLIN) acceptAll();
             readDatagrams();
+            if (discovery >= 0) answerQueries();
             // Connections added by accept or a host change were not polled yet.
             for (size_t i = 0; i < conns.size(); ++i) {
                 Connection& c = conns[i];
-                short rev = i + 3 < fds.size() && fds[i + 3].fd == c.fd ? fds[i + 3].revents : 0;
+                short rev = i + 4 < fds.size() && fds[i + 4].fd == c.fd ? fds[i + 4].revents : 0;
                 if (c.dead) continue;
                 if (c.connecting && (rev & (POLLOUT | POLLERR | POLLHUP))) {
                     int err = 0;
@@ -543,6 +610,21 @@ struct Service::State {
         }
     }
 
+    // Several hosts on one machine share the discovery port; without it the
+    // session is only found by its address.
+    void openDiscovery() {
+        discovery = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (discovery < 0) return;
+        int on = 1;
+        ::setsockopt(discovery, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(discovery, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        sockaddr_in a = addressOf(INADDR_ANY, discoveryPort());
+        if (::bind(discovery, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(discovery);
+            discovery = -1;
+        }
+    }
+
     void startThread() {
         if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
         thread = std::thread([this] { run(); });
@@ -559,7 +641,7 @@ struct Service::State {
             if (!c.connecting && !c.dead) writeTo(c);
             ::close(c.fd);
         }
-        for (int fd : {listener, udp, wake[0], wake[1]})
+        for (int fd : {listener, udp, discovery, wake[0], wake[1]})
             if (fd >= 0) ::close(fd);
     }
 };
@@ -574,6 +656,7 @@ std::unique_ptr<Service> Service::host(const std::string& name, int port) {
     s->name = name;
     s->self = s->hostId = 1;
     s->peers.push_back(PeerInfo{1, 0, s->port});
+    s->openDiscovery();
     s->startThread();
     return std::unique_ptr<Service>(new Service(std::move(s)));
 }

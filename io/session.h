@@ -32,6 +32,18 @@ int defaultPort();
 // milliseconds, else 5000.
 int keepAliveMs();
 
+// The port hosts answer session queries on: VANTOR_SESSION_DISCOVERY_PORT,
+// else 29311.
+int discoveryPort();
+
+struct FoundSession {
+    std::string name;
+    std::string address;  // "a.b.c.d:port"
+};
+// The sessions hosted on the local network (and this machine) that answer a
+// broadcast query within `waitMs`, each once, in order of answer.
+std::vector<FoundSession> findSessions(int waitMs);
+
 class Service {
 public:
     // Null when the port cannot be listened on.

@@ -79,7 +79,7 @@ bool readPeers(Reader& r, std::vector<PeerInfo>& peers) {
     return !r.bad;
 }
 
-bool knownKind(uint8_t k) { return k >= 1 && k <= 8; }
+bool knownKind(uint8_t k) { return k >= 1 && k <= 10; }
 
 bool readBody(Kind kind, Reader& r, Packet& p) {
     switch (kind) {
@@ -123,8 +123,14 @@ bool readBody(Kind kind, Reader& r, Packet& p) {
         p.payload.assign(r.data + r.pos, r.data + r.size);
         r.pos = r.size;
         break;
+    case Kind::Offer:
+        p.name = r.str();
+        p.port = r.u16();
+        if (p.port == 0) return false;
+        break;
     case Kind::Refuse:
     case Kind::Ping:
+    case Kind::Query:
         break;
     }
     return r.done();
@@ -182,8 +188,13 @@ std::vector<uint8_t> encode(const Packet& p) {
     case Kind::Message:
         body.bytes = p.payload;
         break;
+    case Kind::Offer:
+        body.str(p.name);
+        body.u16(p.port);
+        break;
     case Kind::Refuse:
     case Kind::Ping:
+    case Kind::Query:
         break;
     }
     Writer frame;

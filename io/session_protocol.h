@@ -25,6 +25,8 @@ enum class Kind : uint8_t {
     PlayerDel = 6,  // a player destroyed
     Message = 7,    // a player message payload (from, to, type, text)
     Ping = 8,       // keeps a quiet connection alive
+    Query = 9,      // a datagram to the discovery port: which sessions are here?
+    Offer = 10,     // a host's answer: session name, port to join at
 };
 
 struct PeerInfo {
@@ -41,10 +43,10 @@ struct PlayerInfo {
 
 struct Packet {
     Kind kind = Kind::Ping;
-    std::string name;         // Hello: session name; PlayerAdd: player name
+    std::string name;         // Hello, Offer: session name; PlayerAdd: player name
     uint32_t peerId = 0;      // Hello: the joiner's id; Welcome: the joiner's new id
     uint32_t hostId = 0;      // Welcome
-    uint16_t port = 0;        // Hello: the joiner's listening port
+    uint16_t port = 0;        // Hello: the joiner's listening port; Offer: the session's
     std::vector<PeerInfo> peers;      // Welcome, Peers
     std::vector<PlayerInfo> players;  // Welcome
     PlayerInfo player;                // PlayerAdd, PlayerDel (id only)

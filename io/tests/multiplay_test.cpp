@@ -1,6 +1,6 @@
 // Multiplayer sessions through module programs on the loopback interface:
 // three programs in one session while its host changes, a host that plain
-// C++ sockets send garbage to, one program on its own, and the commands used
+// C++ sockets send garbage to and find by a query, one program on its own, and the commands used
 // out of turn.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "io/session_protocol.h"
+#include "io/session.h"
 #include "tests/output.h"
 #include "tests/program.h"
 
@@ -133,7 +133,9 @@ TEST(Multiplay, ThreeProgramsPlayWhileTheHostChanges) {
 
 TEST(Multiplay, GarbageFromAPeerDropsThatPeerOnly) {
     int port = freePort();
-    std::vector<std::string> env = {"VANTOR_SESSION_KEEPALIVE=1500"};
+    std::string discovery = std::to_string(freePort());
+    setenv("VANTOR_SESSION_DISCOVERY_PORT", discovery.c_str(), 1);
+    std::vector<std::string> env = {"VANTOR_SESSION_KEEPALIVE=1500", "VANTOR_SESSION_DISCOVERY_PORT=" + discovery};
     ProcessResult host;
     std::thread h([&] { host = runOn("mp_sturdy_host", port, env); });
 
@@ -194,6 +196,23 @@ TEST(Multiplay, GarbageFromAPeerDropsThatPeerOnly) {
         usleep(200000);
         close(fd);
     }
+    // The session answers a query on the discovery port; garbage there is
+    // not answered.
+    {
+        int u = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = loopback(std::stoi(discovery));
+        sendto(u, "\1\11\377\377\377\377", 6, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        close(u);
+    }
+    // The broadcast query may reach the host through another interface too.
+    int atLoopback = 0;
+    for (const session::FoundSession& f : session::findSessions(500)) {
+        EXPECT_EQ(f.name, "sturdy");
+        atLoopback += f.address == "127.0.0.1:" + std::to_string(port);
+    }
+    EXPECT_EQ(atLoopback, 1);
+    unsetenv("VANTOR_SESSION_DISCOVERY_PORT");
+
     ProcessResult peer = runOn("mp_sturdy_peer", port, env);
     h.join();
     EXPECT_TRUE(hasLines(host.err, {"hosted 2", "100 Peer <all>", "4 Peer <all> unreliable", "4 Peer <all> stop",
