@@ -1,5 +1,5 @@
-// The dialog of StartNetGame: the user picks a session found on the local
-// network, or types a name and creates or joins one, or cancels.
+// The dialog of StartNetGame: the user joins a session found on the local
+// network, creates one, or cancels.
 #pragma once
 #include <string>
 
