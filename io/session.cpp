@@ -50,6 +50,9 @@ sockaddr_in addressOf(uint32_t ip, int port) {
 
 bool isLoopback(uint32_t ip) { return (ip >> 24) == 127; }
 
+// A Welcome counts its players in 16 bits.
+constexpr size_t kMaxPlayers = 60000;
+
 // A TCP listener and a UDP socket on the same port (0: any free one).
 bool openListeners(int port, int& tcp, int& udp, uint16_t& bound) {
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -370,7 +373,7 @@ struct Service::State {
         switch (p.kind) {
         case Kind::PlayerAdd:
             // A peer creates players of its own only.
-            if (p.player.owner != c.peer || player(p.player.id)) return true;
+            if (p.player.owner != c.peer || player(p.player.id) || players.size() >= kMaxPlayers) return true;
             addPlayer(p.player);
             broadcast(p, c.peer);
             return true;
@@ -440,8 +443,12 @@ struct Service::State {
     }
 
     void parse(Connection& c) {
-        // A peer that is not the host waits until this machine hosts.
-        if (!hosting() && c.peer != hostId) return;
+        // A peer that is not the host waits until this machine hosts; a Hello
+        // is short, so a long wait of bytes is not one.
+        if (!hosting() && c.peer != hostId) {
+            if (c.in.size() > 4096) c.dead = true;
+            return;
+        }
         size_t at = 0;
         while (!c.dead && at < c.in.size()) {
             Packet p;
@@ -653,7 +660,7 @@ std::unique_ptr<Service> Service::host(const std::string& name, int port) {
     auto s = std::make_unique<State>();
     s->keepAlive = std::chrono::milliseconds(keepAliveMs());
     if (!openListeners(port, s->listener, s->udp, s->port)) return nullptr;
-    s->name = name;
+    s->name = name.substr(0, kMaxName);  // as long as a Hello can carry
     s->self = s->hostId = 1;
     s->peers.push_back(PeerInfo{1, 0, s->port});
     s->openDiscovery();
@@ -675,7 +682,7 @@ std::unique_ptr<Service> Service::join(const std::string& name, const std::strin
     uint32_t ip = 0;
     if (!resolve(hostName, ip)) return nullptr;
     if (!openListeners(0, s->listener, s->udp, s->port)) return nullptr;
-    s->name = name;
+    s->name = name.substr(0, kMaxName);
     s->hostIp = ip;
 
     // Connect, say hello and wait for the welcome, all within the keep-alive time.
@@ -701,7 +708,7 @@ std::unique_ptr<Service> Service::join(const std::string& name, const std::strin
                       ::getsockopt(c.fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0);
     Packet hello;
     hello.kind = Kind::Hello;
-    hello.name = name;
+    hello.name = s->name;
     hello.port = s->port;
     std::vector<uint8_t> out = encode(hello);
     if (!connected || ::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) {
@@ -751,7 +758,7 @@ std::vector<PlayerInfo> Service::players() const {
 uint32_t Service::createPlayer(const std::string& name) {
     State& s = *state_;
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.lost || s.nextPlayer >= (1u << 20) - 1) return 0;
+    if (s.lost || s.nextPlayer >= (1u << 20) - 1 || s.players.size() >= kMaxPlayers) return 0;
     PlayerInfo p{s.self << 20 | ++s.nextPlayer, s.self, name.substr(0, kMaxName)};
     s.players.push_back(p);
     Packet add;
