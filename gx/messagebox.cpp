@@ -56,4 +56,21 @@ bool confirmBox(const char* caption, const char* text) {
     return pressed == 1;
 }
 
+int choiceBox(const char* caption, const char* text, const std::vector<std::string>& labels, int escape) {
+    if (headlessMode()) {
+        printLine(caption, text);
+        return escape;
+    }
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        Uint32 flags = static_cast<int>(i) == escape ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : 0;
+        buttons.push_back({flags, static_cast<int>(i), labels[i].c_str()});
+    }
+    SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, nullptr, caption ? caption : "", text ? text : "",
+                            static_cast<int>(buttons.size()), buttons.data(), nullptr};
+    int pressed = escape;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) return escape;
+    return pressed;
+}
+
 }  // namespace vantor

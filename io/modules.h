@@ -1,5 +1,5 @@
 // The stream, file-system and bank command modules, and the network modules
-// (sockets; multiplay, whose commands are not built yet).
+// (sockets, multiplayer sessions).
 #pragma once
 
 namespace vantor {

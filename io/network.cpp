@@ -1,8 +1,6 @@
 // The sockets module: TCP streams and servers, UDP streams and host-name
 // lookup. Handles are checked in every mode, since a made-up handle would be
-// used as an object. The multiplayer session module is not built yet: it
-// registers no command, so a program that calls one fails to link with
-// "Can't find symbol: ...".
+// used as an object.
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -197,9 +195,5 @@ void sockets_destroy() {
         destroyTcpServer(s);
     m.hosts.clear();
 }
-
-void multiplay_link() {}
-bool multiplay_create() { return true; }
-void multiplay_destroy() {}
 
 }  // namespace vantor
