@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/ports.h"
 #include "tests/program.h"
 
 using vantor::test::ProcessResult;
@@ -28,18 +29,6 @@ constexpr int kMessages = 100000;
 int value(const std::string& text, const std::string& label) {
     size_t p = text.find(label);
     return p == std::string::npos ? -1 : std::stoi(text.substr(p + label.size()));
-}
-
-int freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
 }
 
 // The plain transfer: one send per line, as WriteLine does, and a reader that
@@ -98,7 +87,7 @@ double plainMs(int port) {
 
 int main() {
     const std::string lines = "NET_LINES=" + std::to_string(kLines);
-    int port = freePort();
+    int port = vantor::test::freePort();
     std::vector<std::string> env = vantor::test::kHeadless;
     env.push_back("NET_PORT=" + std::to_string(port));
     env.push_back(lines);
@@ -111,7 +100,7 @@ int main() {
         std::printf("the benchmark programs failed:\n%s\n%s\n", writer.err.c_str(), reader.err.c_str());
         return 1;
     }
-    double cppMs = plainMs(freePort());
+    double cppMs = plainMs(vantor::test::freePort());
     double mb = kLines * static_cast<double>(kLineBytes) / 1e6;
     auto row = [&](const char* what, double ms) {
         std::printf("  %-22s %8.1f ms %10.0f lines/s %8.1f MB/s\n", what, ms, kLines / (ms / 1000.0),

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/ports.h"
 #include "tests/program.h"
 
 using vantor::test::ProcessResult;
@@ -24,22 +25,10 @@ int value(const std::string& text, const std::string& label) {
     return p == std::string::npos ? -1 : std::stoi(text.substr(p + label.size()));
 }
 
-int freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 int main() {
-    int port = freePort();
+    int port = vantor::test::freePort();
     std::vector<std::string> env = vantor::test::kHeadless;
     env.push_back("NET_PORT=" + std::to_string(port));
     env.push_back("VANTOR_SESSION_PORT=" + std::to_string(port));

@@ -15,6 +15,7 @@
 
 #include "io/session.h"
 #include "tests/output.h"
+#include "tests/ports.h"
 #include "tests/program.h"
 
 namespace fs = std::filesystem;
@@ -22,25 +23,6 @@ using namespace vantor::test;
 namespace session = vantor::session;
 
 namespace {
-
-// A port nothing listens on right now, for both TCP and UDP.
-int freePort() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        int t = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        bind(t, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        getsockname(t, reinterpret_cast<sockaddr*>(&a), &len);
-        int u = socket(AF_INET, SOCK_DGRAM, 0);
-        bool udpFree = bind(u, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(u);
-        close(t);
-        if (udpFree) return ntohs(a.sin_port);
-    }
-    return 0;
-}
 
 ProcessResult runOn(const std::string& module, int port, std::vector<std::string> env = {}, bool debug = true) {
     env.push_back("NET_PORT=" + std::to_string(port));
