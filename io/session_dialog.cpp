@@ -1,12 +1,14 @@
 // The StartNetGame dialog, as a box of buttons: one per session found on the
-// local network, then "Create new game", "Refresh" and "Cancel". A new game is
-// named after this machine ("<host name>'s game"); the sessions are looked for
+// local network, then "Create new game", "Refresh" and "Cancel". A new game's
+// name is typed in a prompt that starts from this machine's ("<host name>'s
+// game"); cancelling it goes back to the box. The sessions are looked for
 // again on "Refresh".
 #include "io/session_dialog.h"
 
 #include <unistd.h>
 
 #include "gx/messagebox.h"
+#include "gx/textprompt.h"
 #include "io/session.h"
 
 namespace vantor {
@@ -46,7 +48,10 @@ SessionChoice chooseSession() {
             const session::FoundSession& s = found[static_cast<size_t>(pressed)];
             return {1, s.name, s.address};
         }
-        if (static_cast<size_t>(pressed) == create) return {2, newGameName(), {}};
+        if (static_cast<size_t>(pressed) == create) {
+            std::string name = newGameName();
+            if (textPrompt("Create New Game", "Name of the new game:", name)) return {2, name, {}};
+        }
         // Refresh: look again.
     }
 }
