@@ -32,7 +32,8 @@ SessionChoice chooseSession() {
         std::vector<session::FoundSession> found = session::findSessions(1000);
         if (found.size() > kShown) found.resize(kShown);
         std::vector<std::string> labels;
-        std::string text = found.empty() ? "Games in progress: <no games found>" : "Games in progress:";
+        std::string text = "Connection: TCP/IP, local network\n";
+        text += found.empty() ? "Games in progress: <no games found>" : "Games in progress:";
         for (const session::FoundSession& s : found) {
             labels.push_back("Join " + s.name);
             text += "\n  " + s.name + " at " + s.address;
