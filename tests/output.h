@@ -26,4 +26,17 @@ inline ::testing::AssertionResult stoppedWith(const std::string& text, const std
     return ::testing::AssertionFailure() << "did not stop with: " << message << "\nin:\n" << text;
 }
 
+// A misuse program logs "before", makes the misused call, then logs "after".
+// In debug mode the debugger shows `message` and the program ends before
+// "after"; in normal mode the error box (printed headless) is all it says.
+inline ::testing::AssertionResult endedByMisuse(const ProcessResult& r, bool debug, const std::string& message) {
+    bool ok = r.exitCode == 0;
+    if (debug)
+        ok = ok && hasLine(r.err, "before") && !hasLine(r.err, "after") && hasLine(r.err, message);
+    else
+        ok = ok && r.err == "Error!: " + message + "\n";
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "exit " << r.exitCode << ", not ended by: " << message << "\nin:\n" << r.err;
+}
+
 }  // namespace vantor::test

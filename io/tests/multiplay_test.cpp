@@ -227,14 +227,7 @@ TEST(Multiplay, CommandsOutOfTurnEndTheProgramInEveryMode) {
         for (bool debug : {true, false}) {
             SCOPED_TRACE(std::to_string(c.scenario) + (debug ? " debug" : " normal"));
             ProcessResult r = runOn("mp_error" + std::to_string(c.scenario), freePort(), {}, debug);
-            EXPECT_EQ(r.exitCode, 0);
-            if (debug) {
-                EXPECT_TRUE(hasLine(r.err, "before")) << r.err;
-                EXPECT_FALSE(hasLine(r.err, "after")) << r.err;
-                EXPECT_TRUE(hasLine(r.err, c.message)) << r.err;
-            } else {
-                EXPECT_EQ(r.err, std::string("Error!: ") + c.message + "\n");
-            }
+            EXPECT_TRUE(endedByMisuse(r, debug, c.message));
         }
     }
 }

@@ -40,13 +40,8 @@ Loaded load(const Bytes& bytes, uint32_t hint = 0, const Transform& conversion =
 using testloaders::Census;
 using testloaders::census;
 
-// Material textures as image records with no frames, so no graphics are
-// needed and every one made shows in the census.
-std::vector<std::string> texturesAsked;
-Texture* frameless(const std::string& name) {
-    texturesAsked.push_back(name);
-    return Texture::fromImage(TextureImage::create(nullptr, 1, 1, 0, 0));
-}
+using testloaders::frameless;
+using testloaders::texturesAsked;
 
 class Loader3DSTest : public ::testing::Test {
 protected:

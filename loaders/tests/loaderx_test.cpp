@@ -47,13 +47,8 @@ Loaded loadText(const std::string& body, uint32_t hint = 0, const Transform& con
 using testloaders::Census;
 using testloaders::census;
 
-// Material textures as image records with no frames, so no graphics are
-// needed; the names asked for are kept.
-std::vector<std::string> texturesAsked;
-Texture* frameless(const std::string& name) {
-    texturesAsked.push_back(name);
-    return Texture::fromImage(TextureImage::create(nullptr, 1, 1, 0, 0));
-}
+using testloaders::frameless;
+using testloaders::texturesAsked;
 
 class LoaderXTest : public ::testing::Test {
 protected:
