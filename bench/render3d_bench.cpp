@@ -156,17 +156,15 @@ int main(int argc, char** argv) {
     const std::string heightMap = "/tmp/vantor-bench-heights-" + std::to_string(getpid()) + ".bmp";
     if (!writeHeightMap(heightMap)) std::printf("the height map could not be written\n");
     env.push_back("VANTOR_BENCH_HEIGHTMAP=" + heightMap);
+    // The level is unpacked when its scene is first wanted.
     Level level;
-    const bool haveLevel = prepareLevel(level);
-    if (!haveLevel) std::printf("the level could not be unpacked from %s\n", kArchives);
-    env.push_back("VANTOR_BENCH_BSP=" + std::string(kMap));
-    env.push_back("VANTOR_BENCH_BSP_PATH=" + level.pathFile);
+    bool levelTried = false, haveLevel = false;
     const std::string archive = kArchives;
     struct Scene {
         const char* name;
         const char* module;
         std::vector<std::string> reference;
-        std::string cwd{};
+        bool inLevelFolder = false;  // run in the unpacked level's folder
     };
     const Scene scenes[] = {
         {"100 cubes", "render3d_cubes100", {"cubes", "100"}},
@@ -180,20 +178,29 @@ int main(int argc, char** argv) {
         {"1024x1024 terrain", "render3d_terrain", {"terrain"}},
         {"oa_dm1.bsp level", "render3d_bsp",
          {"bsp", kMap, archive + "pak0.pk3", archive + "pak1-maps.pk3", archive + "pak4-textures.pk3"},
-         level.dir},
+         true},
     };
     std::printf("%-22s %10s %10s %8s\n", "scene", "commands", "reference", "ratio");
     for (const Scene& s : scenes) {
         bool wanted = argc < 2;
         for (int i = 1; i < argc; ++i) wanted = wanted || std::strstr(s.name, argv[i]);
-        if (!wanted || (!s.cwd.empty() && !haveLevel)) continue;
-        ProcessResult ours = runModule(s.module, {.env = env, .cwd = s.cwd, .timeoutMs = 120000});
+        if (!wanted) continue;
+        if (s.inLevelFolder && !levelTried) {
+            levelTried = true;
+            haveLevel = prepareLevel(level);
+            if (!haveLevel) std::printf("the level could not be unpacked from %s\n", kArchives);
+            env.push_back("VANTOR_BENCH_BSP=" + std::string(kMap));
+            env.push_back("VANTOR_BENCH_BSP_PATH=" + level.pathFile);
+        }
+        if (s.inLevelFolder && !haveLevel) continue;
+        const std::string cwd = s.inLevelFolder ? level.dir : std::string();
+        ProcessResult ours = runModule(s.module, {.env = env, .cwd = cwd, .timeoutMs = 120000});
         double fps = figure(ours.err, "fps x10 ") / 10;
         double ref = -1, refTris = -1;
         if (std::string(REFERENCE_BIN).size() && !s.reference.empty()) {
             std::vector<std::string> argv = {REFERENCE_BIN};
             argv.insert(argv.end(), s.reference.begin(), s.reference.end());
-            ProcessResult r = runProcess(argv, env, 120000, s.cwd);
+            ProcessResult r = runProcess(argv, env, 120000, cwd);
             ref = figure(r.out, "fps ");
             refTris = figure(r.out, "tris ");
         }
