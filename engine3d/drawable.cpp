@@ -75,9 +75,9 @@ void Drawable::setAutoFade(float nearD, float farD) {
 }
 
 void Drawable::enqueue(gxMesh* mesh, int firstVertex, int vertexCount, int firstTriangle, int triangleCount,
-                       const Brush& brush) {
+                       const Brush& brush, bool stable) {
     int index = brush.effectiveBlend() == BlendNone ? Opaque : Blended;
-    queues_[index].push(mesh, firstVertex, vertexCount, firstTriangle, triangleCount, brush);
+    queues_[index].push(mesh, firstVertex, vertexCount, firstTriangle, triangleCount, brush, stable);
 }
 
 bool Drawable::prepareForCamera(const Vector& eye) {

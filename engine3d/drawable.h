@@ -84,9 +84,10 @@ public:
     bool worldSpaceGeometry = false;
 
     // For render operations: queues a draw of the mesh range with `brush`, on
-    // the blended queue when the brush's effective blend is not 0.
+    // the blended queue when the brush's effective blend is not 0. `stable`:
+    // nothing writes into the range again before the frame ends (see RenderOp).
     void enqueue(gxMesh* mesh, int firstVertex, int vertexCount, int firstTriangle, int triangleCount,
-                 const Brush& brush);
+                 const Brush& brush, bool stable = false);
     RenderQueue& queue(int index) { return queues_[index]; }
 
     // The world's check before drawing for a camera at `eye`: applies the auto

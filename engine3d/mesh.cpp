@@ -80,7 +80,9 @@ void Mesh::render(const RenderView& view) {
             skinVertices(s, skinBones_, skinNormals_, s.deviceMesh);
             s.deviceMesh->unlock();
         }
-        enqueue(s.deviceMesh, 0, s.countVertices(), 0, s.countTriangles(), surfaceBrushes_[i]);
+        // Skinned vertices are written into a device mesh the mesh's copies
+        // share; each copy's draw must go before the next copy writes.
+        enqueue(s.deviceMesh, 0, s.countVertices(), 0, s.countTriangles(), surfaceBrushes_[i], !skinned);
     }
 }
 

@@ -3,6 +3,7 @@
 list(APPEND ENGINE3D_SOURCES
   frustum.cpp
   render_queue.cpp
+  render_batch.cpp
   device_upload.cpp
   drawable.cpp
   mesh.cpp
@@ -21,6 +22,7 @@ list(APPEND ENGINE3D_TESTS
   tests/render_material_test.cpp
   tests/render_upload_test.cpp
   tests/render_recorded_test.cpp
+  tests/render_batch_test.cpp
   tests/md2_test.cpp
   tests/sprite_plane_test.cpp
 )

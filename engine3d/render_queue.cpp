@@ -47,9 +47,9 @@ Pool& pool() {
     return p;
 }
 
-// The device's render state from a brush's refreshed block. The texture
-// transforms are converted into `matrices`, which must outlive the draw.
-void convert(const BrushRenderState& in, gxRenderState& out, gxMatrix (&matrices)[kBrushLayers]) {
+}  // namespace
+
+void toDeviceState(const BrushRenderState& in, gxRenderState& out, gxMatrix (&matrices)[kBrushLayers]) {
     out.color[0] = in.red;
     out.color[1] = in.green;
     out.color[2] = in.blue;
@@ -77,10 +77,8 @@ void convert(const BrushRenderState& in, gxRenderState& out, gxMatrix (&matrices
     }
 }
 
-}  // namespace
-
 void RenderQueue::push(gxMesh* mesh, int firstVertex, int vertexCount, int firstTriangle, int triangleCount,
-                       const Brush& brush) {
+                       const Brush& brush, bool stable) {
     RenderOp* op = pool().take();
     op->mesh = mesh;
     op->firstVertex = firstVertex;
@@ -88,6 +86,7 @@ void RenderQueue::push(gxMesh* mesh, int firstVertex, int vertexCount, int first
     op->firstTriangle = firstTriangle;
     op->triangleCount = triangleCount;
     op->brush = brush;
+    op->stable = stable;
     ops_.push_back(op);
 }
 
@@ -97,7 +96,7 @@ void RenderQueue::flush(gxDevice3D* device) {
     while (!ops_.empty()) {
         RenderOp* op = ops_.back();
         ops_.pop_back();
-        convert(op->brush.renderState(), rs, matrices);
+        toDeviceState(op->brush.renderState(), rs, matrices);
         device->setRenderState(rs);
         device->render(op->mesh, op->firstVertex, op->vertexCount, op->firstTriangle, op->triangleCount);
         pool().give(op);

@@ -11,13 +11,22 @@ namespace vantor {
 
 class gxDevice3D;
 class gxMesh;
+struct gxMatrix;
+struct gxRenderState;
 
 struct RenderOp {
     gxMesh* mesh = nullptr;
     int firstVertex = 0, vertexCount = 0;
     int firstTriangle = 0, triangleCount = 0;
     Brush brush;  // a handle sharing the brush the operation is drawn with
+    // The mesh range keeps what it holds until the frame ends: nothing else
+    // writes into it during the render (a skinned or shared posed mesh does).
+    bool stable = false;
 };
+
+// The device's render state from a brush's refreshed block. The texture
+// transforms are converted into `matrices`, which must outlive the draw.
+void toDeviceState(const BrushRenderState& in, gxRenderState& out, gxMatrix (&matrices)[kBrushLayers]);
 
 class RenderQueue {
 public:
@@ -27,7 +36,7 @@ public:
     ~RenderQueue() { discard(); }
 
     void push(gxMesh* mesh, int firstVertex, int vertexCount, int firstTriangle, int triangleCount,
-              const Brush& brush);
+              const Brush& brush, bool stable = false);
     bool empty() const { return ops_.empty(); }
     int size() const { return static_cast<int>(ops_.size()); }
     // Draws every operation, last queued first, setting the device's render
@@ -35,6 +44,13 @@ public:
     void flush(gxDevice3D* device);
     // Returns every operation to the pool undrawn.
     void discard();
+    // Hands every operation to `f` in drawing order (last queued first), then
+    // returns them to the pool.
+    template <class F>
+    void drain(F f) {
+        for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) f(**it);
+        discard();
+    }
 
     // Operations taken from the pool and not yet returned (for tests).
     static int liveOps();

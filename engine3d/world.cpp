@@ -9,6 +9,7 @@
 #include "engine3d/drawable.h"
 #include "engine3d/light.h"
 #include "engine3d/listener.h"
+#include "engine3d/render_batch.h"
 #include "gx/device3d.h"
 
 namespace vantor {
@@ -26,11 +27,16 @@ gxMatrix toDevice(const Transform& t) {
 
 }  // namespace
 
-World::World(gxDevice3D* device) : device_(device) { bindSurfaceDevice(device); }
+World::World(gxDevice3D* device) : device_(device), batch_(std::make_unique<RenderBatch>(device)) {
+    bindSurfaceDevice(device);
+}
 
 // Surfaces that outlive the world keep their device buffers; the device frees
 // them when it goes.
-World::~World() { bindSurfaceDevice(nullptr); }
+World::~World() {
+    batch_.reset();
+    bindSurfaceDevice(nullptr);
+}
 
 void World::capture() {
     visible_.clear();
@@ -128,10 +134,11 @@ void World::renderView(Camera* camera, WorldObject* mirror) {
     for (Drawable* d : plain_) {
         if (!d->prepareForCamera(eye)) continue;
         d->render(view);
-        d->flushQueue(Drawable::Opaque, device_);
+        batch_->draw(*d);
         if (!d->queue(Drawable::Blended).empty())
             blended_.push_back({(d->getRenderWorldTransform().t - eye).length(), d});
     }
+    batch_->flush();
 
     // Blended geometry is drawn after all opaque geometry, farthest first, and
     // tests the z-buffer without writing it, so what lies behind shows through.

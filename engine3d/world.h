@@ -18,6 +18,7 @@ class Light;
 class Drawable;
 struct RenderView;
 class Collider;
+class RenderBatch;
 
 class World {
 public:
@@ -41,6 +42,8 @@ public:
     void capture();
     // Triangles the device drew during the last render.
     int trisRendered() const { return trisRendered_; }
+    // What merges runs of small opaque draws into one device call.
+    RenderBatch& batch() { return *batch_; }
 
     // UpdateWorld: animates, sweeps and remembers every enabled object
     // (collision.cpp).
@@ -79,6 +82,8 @@ private:
         Drawable* drawable;
     };
     std::vector<Blended> blended_;
+    // Merges runs of small opaque draws; made with the world.
+    std::unique_ptr<RenderBatch> batch_;
     std::unique_ptr<Collider> collider_;
 };
 
