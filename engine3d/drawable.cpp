@@ -112,9 +112,7 @@ void Drawable::flushQueue(int index, gxDevice3D* device) {
         // placement from applying to them.
         device->setWorldMatrix(nullptr);
     } else {
-        const Transform& t = getRenderWorldTransform();
-        gxMatrix m{{{t.m.i.x, t.m.i.y, t.m.i.z}, {t.m.j.x, t.m.j.y, t.m.j.z}, {t.m.k.x, t.m.k.y, t.m.k.z},
-                    {t.t.x, t.t.y, t.t.z}}};
+        const gxMatrix m = toDeviceMatrix(getRenderWorldTransform());
         device->setWorldMatrix(&m);
     }
     queues_[index].flush(device);

@@ -11,16 +11,9 @@ namespace vantor {
 
 namespace {
 
-gxMatrix toDevice(const Transform& t) {
-    return gxMatrix{{{t.m.i.x, t.m.i.y, t.m.i.z},
-                     {t.m.j.x, t.m.j.y, t.m.j.z},
-                     {t.m.k.x, t.m.k.y, t.m.k.z},
-                     {t.t.x, t.t.y, t.t.z}}};
-}
-
 // Every index of the range names one of its vertices.
-bool indicesWithin(const gxMesh* mesh, int firstTriangle, int triangleCount, int vertexCount) {
-    const uint16_t* i = const_cast<gxMesh*>(mesh)->indices() + firstTriangle * 3;
+bool indicesWithin(gxMesh* mesh, int firstTriangle, int triangleCount, int vertexCount) {
+    const uint16_t* i = mesh->indices() + firstTriangle * 3;
     for (int k = 0; k < triangleCount * 3; ++k)
         if (i[k] >= vertexCount) return false;
     return true;
@@ -157,7 +150,7 @@ void RenderBatch::setWorldMatrix(const Held* h) {
         device_->setWorldMatrix(nullptr);
         return;
     }
-    const gxMatrix m = toDevice(h->transform);
+    const gxMatrix m = toDeviceMatrix(h->transform);
     device_->setWorldMatrix(&m);
 }
 

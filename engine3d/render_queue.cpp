@@ -49,6 +49,13 @@ Pool& pool() {
 
 }  // namespace
 
+gxMatrix toDeviceMatrix(const Transform& t) {
+    return gxMatrix{{{t.m.i.x, t.m.i.y, t.m.i.z},
+                     {t.m.j.x, t.m.j.y, t.m.j.z},
+                     {t.m.k.x, t.m.k.y, t.m.k.z},
+                     {t.t.x, t.t.y, t.t.z}}};
+}
+
 void toDeviceState(const BrushRenderState& in, gxRenderState& out, gxMatrix (&matrices)[kBrushLayers]) {
     out.color[0] = in.red;
     out.color[1] = in.green;

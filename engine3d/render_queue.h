@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine3d/brush.h"
+#include "engine3d/math.h"
 
 namespace vantor {
 
@@ -23,6 +24,9 @@ struct RenderOp {
     // writes into it during the render (a skinned or shared posed mesh does).
     bool stable = false;
 };
+
+// A transform as the device takes it (rows i, j, k, t).
+gxMatrix toDeviceMatrix(const Transform& t);
 
 // The device's render state from a brush's refreshed block. The texture
 // transforms are converted into `matrices`, which must outlive the draw.

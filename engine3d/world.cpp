@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kMaxLights = 8;
 
-gxMatrix toDevice(const Transform& t) {
-    return gxMatrix{{{t.m.i.x, t.m.i.y, t.m.i.z},
-                     {t.m.j.x, t.m.j.y, t.m.j.z},
-                     {t.m.k.x, t.m.k.y, t.m.k.z},
-                     {t.t.x, t.t.y, t.t.z}}};
-}
-
 }  // namespace
 
 World::World(gxDevice3D* device) : device_(device), batch_(std::make_unique<RenderBatch>(device)) {
@@ -119,7 +112,7 @@ void World::renderView(Camera* camera, WorldObject* mirror) {
         view.mirrored = true;
     }
     device_->setFlippedTris(view.mirrored);
-    const gxMatrix viewMatrix = toDevice(view.cameraTransform.inverse());
+    const gxMatrix viewMatrix = toDeviceMatrix(view.cameraTransform.inverse());
     device_->setViewMatrix(&viewMatrix);
     view.frustum = camera->localFrustum().transformed(view.cameraTransform);
     const Vector eye = view.cameraTransform.t;

@@ -245,7 +245,8 @@ gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {
 
 gxDevice3D* gxGraphics::createDevice3D() {
     if (device3D_) return nullptr;
-    device3D_ = gxGLDevice3D::create(this, sdlWindow(window_), back_, windowed() ? front_ : nullptr);
+    device3D_ = gxGLDevice3D::create(this, sdlWindow(window_), back_, windowed() ? front_ : nullptr,
+                                     windowed() && !(flags_ & Scaled));
     return device3D_;
 }
 

@@ -87,7 +87,14 @@ gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* d
     // Without a reachable display the runtime still runs, with events but no window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         // OpenGL-capable, so a 3D display can render on it later.
+        // A 24-bit depth buffer lets the 3D device render straight into the
+        // window; without one it renders off screen and copies.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (!sdl_->window) {
+            SDL_GL_ResetAttributes();
+            sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        }
         if (!sdl_->window) sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     } else {
         SDL_InitSubSystem(SDL_INIT_EVENTS);

@@ -41,6 +41,33 @@ void multiply(const float a[16], const float b[16], float out[16]) {
         }
 }
 
+// The window can take the rendering directly when it is the canvas's size,
+// has a 24-bit depth buffer and keeps its back buffer across a swap (a driver
+// that flips buffers leaves it undefined instead): one corner pixel is drawn,
+// swapped and read back.
+bool windowKeepsBackBuffer(SDL_Window* window, int width, int height) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w != width || h != height) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthBits = 0, doubleBuffered = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+    if (depthBits < 24 || !doubleBuffered) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    SDL_GL_SwapWindow(window);
+    uint8_t pixel[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return glGetError() == GL_NO_ERROR && pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 255;
+}
+
 }  // namespace
 
 // ---- gxGLMesh ----
@@ -85,7 +112,8 @@ void gxGLMesh::upload() {
 
 // ---- gxDevice3D: making and freeing ----
 
-gxGLDevice3D* gxGLDevice3D::create(gxGraphics* graphics, SDL_Window* window, gxCanvas* target, gxCanvas* sharing) {
+gxGLDevice3D* gxGLDevice3D::create(gxGraphics* graphics, SDL_Window* window, gxCanvas* target, gxCanvas* sharing,
+                                   bool unscaledWindow) {
     if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) || !target->format().valid()) return nullptr;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -102,7 +130,8 @@ gxGLDevice3D* gxGLDevice3D::create(gxGraphics* graphics, SDL_Window* window, gxC
         return nullptr;
     }
     SDL_GL_SetSwapInterval(0);
-    auto rt = std::make_unique<gxRenderTarget>(target, sharing);
+    const bool inWindow = unscaledWindow && windowKeepsBackBuffer(window, target->width(), target->height());
+    auto rt = std::make_unique<gxRenderTarget>(target, sharing, inWindow);
     if (!rt->ok()) {
         rt.reset();
         SDL_GL_DeleteContext(context);
@@ -177,6 +206,8 @@ gxGLDevice3D::~gxGLDevice3D() {
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
+
+bool gxGLDevice3D::rendersInWindow() const { return target_->inWindow(); }
 
 // ---- transforms ----
 

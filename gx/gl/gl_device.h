@@ -35,7 +35,12 @@ class gxGLDevice3D final : public gxDevice3D {
 public:
     // Makes the GL context on the display's window and the render target that
     // mirrors `target`; null when either cannot be had.
-    static gxGLDevice3D* create(gxGraphics* graphics, SDL_Window* window, gxCanvas* target, gxCanvas* sharing);
+    // `unscaledWindow`: the target is shown in the window at its own size, so
+    // the device may render straight into the window.
+    static gxGLDevice3D* create(gxGraphics* graphics, SDL_Window* window, gxCanvas* target, gxCanvas* sharing,
+                                bool unscaledWindow = false);
+    // Renders into the window's back buffer rather than off screen.
+    bool rendersInWindow() const;
     ~gxGLDevice3D() override;
 
     void setAmbient(const float rgb[3]) override;

@@ -25,8 +25,13 @@ void glFormatOf(const PixelFormat& f, GLenum& format, GLenum& type) {
 
 }  // namespace
 
-gxRenderTarget::gxRenderTarget(gxCanvas* canvas, gxCanvas* sharing)
-    : canvas_(canvas), sharing_(sharing), width_(canvas->width()), height_(canvas->height()) {
+gxRenderTarget::gxRenderTarget(gxCanvas* canvas, gxCanvas* sharing, bool inWindow)
+    : canvas_(canvas), sharing_(sharing), inWindow_(inWindow), width_(canvas->width()), height_(canvas->height()) {
+    if (inWindow_) {
+        canvas_->setMirror(this);
+        if (sharing_) sharing_->setMirror(this);
+        return;
+    }
     glGenTextures(1, &color_);
     glBindTexture(GL_TEXTURE_2D, color_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -60,8 +65,8 @@ gxRenderTarget::~gxRenderTarget() {
     if (presentFbo_) glDeleteFramebuffers(1, &presentFbo_);
     if (presentTex_) glDeleteTextures(1, &presentTex_);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    glDeleteRenderbuffers(1, &depth_);
-    glDeleteTextures(1, &color_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (color_) glDeleteTextures(1, &color_);
 }
 
 void gxRenderTarget::pull() {
@@ -104,14 +109,18 @@ void gxRenderTarget::push() {
         if (sharing_) syncedSharingCount_ = sharing_->modificationCount();
         return;
     }
-    GLenum format, type;
-    glFormatOf(canvas_->format(), format, type);
-    storeToRows(canvas_, rows_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glBindTexture(GL_TEXTURE_2D, color_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, format, type, rows_.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    if (inWindow_) {
+        uploadToWindow(canvas_, width_, height_, false);
+    } else {
+        GLenum format, type;
+        glFormatOf(canvas_->format(), format, type);
+        storeToRows(canvas_, rows_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glBindTexture(GL_TEXTURE_2D, color_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, format, type, rows_.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     syncedCount_ = canvas_->modificationCount();
     if (sharing_) syncedSharingCount_ = sharing_->modificationCount();
 }
@@ -147,9 +156,27 @@ void gxRenderTarget::blitTo(unsigned source, int sw, int sh, int w, int h, bool 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, oldDraw);
 }
 
-void gxRenderTarget::presentFromGpu(int w, int h, bool stretch) { blitTo(fbo_, width_, height_, w, h, stretch); }
+void gxRenderTarget::presentFromGpu(int w, int h, bool stretch) {
+    // Rendered in the window already: the swap shows it.
+    if (inWindow_) return;
+    blitTo(fbo_, width_, height_, w, h, stretch);
+}
 
 void gxRenderTarget::presentFromStore(gxCanvas* canvas, int w, int h, bool stretch) {
+    canvas->sync();
+    uploadToWindow(canvas, w, h, stretch);
+    // The window's back buffer now holds what the store holds.
+    if (inWindow_ && (canvas == canvas_ || canvas == sharing_)) {
+        syncedCount_ = canvas_->modificationCount();
+        if (sharing_) syncedSharingCount_ = sharing_->modificationCount();
+    } else if (inWindow_) {
+        // Another canvas covered the rendered picture: send the store again
+        // before the next render.
+        syncedCount_ = -1;
+    }
+}
+
+void gxRenderTarget::uploadToWindow(gxCanvas* canvas, int w, int h, bool stretch) {
     int cw = canvas->width(), ch = canvas->height();
     if (!presentFbo_ || presentW_ != cw || presentH_ != ch) {
         if (!presentTex_) glGenTextures(1, &presentTex_);
@@ -168,7 +195,6 @@ void gxRenderTarget::presentFromStore(gxCanvas* canvas, int w, int h, bool stret
     }
     GLenum format, type;
     glFormatOf(canvas->format(), format, type);
-    canvas->sync();
     storeToRows(canvas, rows_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, presentTex_);

@@ -1,6 +1,9 @@
 // The GPU side of the back canvas: a framebuffer object the device renders
-// into. Rendering makes it the newer side; the canvas pulls it back before its
-// pixels are used, and CPU drawing is pushed up once before the next render.
+// into, or the window's own back buffer when the canvas is shown in the window
+// at its own size and the window keeps its back buffer across swaps (then
+// presenting costs no copy). Rendering makes it the newer side; the canvas
+// pulls it back before its pixels are used, and CPU drawing is pushed up once
+// before the next render.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -13,9 +16,12 @@ class gxRenderTarget : public gxPixelMirror {
 public:
     // `sharing` is a second canvas on the same pixels (a window's front
     // buffer), or null.
-    gxRenderTarget(gxCanvas* canvas, gxCanvas* sharing);
+    // `inWindow`: render into the window's back buffer (framebuffer 0),
+    // which the caller has found to be the canvas's size and kept across swaps.
+    gxRenderTarget(gxCanvas* canvas, gxCanvas* sharing, bool inWindow = false);
     ~gxRenderTarget() override;
-    bool ok() const { return fbo_ != 0; }
+    bool ok() const { return inWindow_ || fbo_ != 0; }
+    bool inWindow() const { return inWindow_; }
 
     void pull() override;
     // Sends CPU drawing made since the last exchange to the GPU side.
@@ -36,8 +42,12 @@ private:
     void blitTo(unsigned source, int sw, int sh, int w, int h, bool stretch);
     // Rows of a canvas store, bottom row first, tightly packed, and back.
     void storeToRows(gxCanvas* canvas, std::vector<uint8_t>& rows);
+    // Sends a canvas store into the present texture and copies it into the
+    // window's back buffer.
+    void uploadToWindow(gxCanvas* canvas, int w, int h, bool stretch);
     gxCanvas* canvas_;
     gxCanvas* sharing_;
+    bool inWindow_;
     int width_, height_;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     unsigned presentFbo_ = 0, presentTex_ = 0;

@@ -1,11 +1,14 @@
-// The 3D device through real GL (offscreen driver, llvmpipe): pixels of the
-// back canvas after rendering, probed at chosen points, for winding and
-// culling, depth modes, blends, texture operations, alpha test, fog, lights,
-// extra passes, clears, 2D drawing over the render, and the state caches.
-// Last, the recording device, which needs no window.
+// The 3D device through real GL (llvmpipe): pixels of the back canvas after
+// rendering, probed at chosen points, for winding and culling, depth modes,
+// blends, texture operations, alpha test, fog, lights, extra passes, clears,
+// 2D drawing over the render, and the state caches. Each test runs twice: on
+// the offscreen driver, where the device renders into a framebuffer object,
+// and in a window on a private X server, where it renders into the window's
+// own back buffer. Last, the recording device, which needs no window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "core/debugger.h"
@@ -14,6 +17,7 @@
 #include "gx/graphics.h"
 #include "gx/gxruntime.h"
 #include "gx/null/null_device.h"
+#include "tests/xserver.h"
 
 using namespace vantor;
 
@@ -21,9 +25,18 @@ namespace {
 
 constexpr int kSize = 64;
 
-class Device3DTest : public ::testing::Test {
+// The video driver a test runs on.
+enum class Driver { Offscreen, X11 };
+
+class Device3DTest : public ::testing::TestWithParam<Driver> {
 protected:
     void SetUp() override {
+        if (GetParam() == Driver::X11) {
+            x = std::make_unique<test::XServer>();
+            ASSERT_TRUE(x->ok) << "no Xvfb";
+            setenv("DISPLAY", x->display.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+        }
         rt = gxRuntime::openRuntime(nullptr, "", nullptr);
         ASSERT_NE(rt, nullptr);
         g = rt->openGraphics(kSize, kSize, 32, 0, gxGraphics::Windowed);
@@ -38,6 +51,7 @@ protected:
     }
     void TearDown() override {
         if (rt) gxRuntime::closeRuntime(rt);
+        if (x) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
 
     // A quad over the screen rectangle (x0, y0)-(x1, y1) in -1..1 units at
@@ -76,6 +90,7 @@ protected:
         return c;
     }
 
+    std::unique_ptr<test::XServer> x;
     gxRuntime* rt = nullptr;
     gxGraphics* g = nullptr;
     gxGLDevice3D* dev = nullptr;
@@ -94,7 +109,7 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(Device3DTest, ClearsTheViewportOnlyAndRendersIntoTheBackBuffer) {
+TEST_P(Device3DTest, ClearsTheViewportOnlyAndRendersIntoTheBackBuffer) {
     float red[3] = {1, 0, 0}, green[3] = {0, 1, 0};
     frame(red);
     dev->setViewport(16, 8, 32, 16);
@@ -107,7 +122,7 @@ TEST_F(Device3DTest, ClearsTheViewportOnlyAndRendersIntoTheBackBuffer) {
     EXPECT_EQ(pixel(16, 24), 0xFF0000u);
 }
 
-TEST_F(Device3DTest, ClockwiseFacesAreDrawnAndCulledByTheModes) {
+TEST_P(Device3DTest, ClockwiseFacesAreDrawnAndCulledByTheModes) {
     quad(0, -1, -1, 0, 1, 50, 0xFFFFFFFF, true);   // left half, clockwise
     quad(1, 0, -1, 1, 1, 50, 0xFFFFFFFF, false);   // right half, counter-clockwise
     struct Case {
@@ -134,7 +149,7 @@ TEST_F(Device3DTest, ClockwiseFacesAreDrawnAndCulledByTheModes) {
     }
 }
 
-TEST_F(Device3DTest, DepthModes) {
+TEST_P(Device3DTest, DepthModes) {
     quad(0, -1, -1, 1, 1, 20);  // near, drawn red
     quad(1, -1, -1, 1, 1, 60);  // far, drawn green
     struct Case {
@@ -165,7 +180,7 @@ TEST_F(Device3DTest, DepthModes) {
     EXPECT_EQ(pixel(32, 32), 0xFF0000u);
 }
 
-TEST_F(Device3DTest, SurfaceBlends) {
+TEST_P(Device3DTest, SurfaceBlends) {
     quad(0, -1, -1, 1, 1, 50);
     float grey[3] = {0.5f, 0.5f, 1.0f};
     struct Case {
@@ -193,7 +208,7 @@ TEST_F(Device3DTest, SurfaceBlends) {
     }
 }
 
-TEST_F(Device3DTest, TextureOperations) {
+TEST_P(Device3DTest, TextureOperations) {
     quad(0, -1, -1, 1, 1, 50);
     // Four texels: the quad's quarter centres sample them exactly.
     gxCanvas* tex = texture({0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF808080}, 2, 2, gxCanvas::TexColor);
@@ -251,7 +266,7 @@ TEST_F(Device3DTest, TextureOperations) {
     EXPECT_TRUE(near(pixel(16, 16), 0xFFFFFF));
 }
 
-TEST_F(Device3DTest, CubeMapFacesByGeneratedCoordinates) {
+TEST_P(Device3DTest, CubeMapFacesByGeneratedCoordinates) {
     quad(0, -1, -1, 1, 1, 50);
     // Face n is coloured 0x10 * (n + 1) in blue.
     gxCanvas* cube = g->createCanvas(8, 8, gxCanvas::Texture | gxCanvas::TexColor | gxCanvas::TexCubemap);
@@ -283,7 +298,7 @@ TEST_F(Device3DTest, CubeMapFacesByGeneratedCoordinates) {
     }
 }
 
-TEST_F(Device3DTest, AlphaTestDropsMaskedTexels) {
+TEST_P(Device3DTest, AlphaTestDropsMaskedTexels) {
     quad(0, -1, -1, 1, 1, 50);
     // Masked texels carry alpha 0; the left column is opaque.
     gxCanvas* tex = texture({0xFFFF0000, 0x00000000, 0xFFFF0000, 0x00000000}, 2, 2,
@@ -301,7 +316,7 @@ TEST_F(Device3DTest, AlphaTestDropsMaskedTexels) {
     EXPECT_EQ(pixel(48, 32), 0x0000FFu);
 }
 
-TEST_F(Device3DTest, LinearFogAndItsOptOut) {
+TEST_P(Device3DTest, LinearFogAndItsOptOut) {
     quad(0, -1, -1, 1, 1, 50);
     float blue[3] = {0, 0, 1};
     dev->setFogColor(blue);
@@ -319,7 +334,7 @@ TEST_F(Device3DTest, LinearFogAndItsOptOut) {
     dev->setFogMode(0);
 }
 
-TEST_F(Device3DTest, EachLightKind) {
+TEST_P(Device3DTest, EachLightKind) {
     quad(0, -1, -1, 1, 1, 50);
     gxLight* light = dev->createLight(gxLight::Directional);
     lights = {light};
@@ -368,7 +383,7 @@ TEST_F(Device3DTest, EachLightKind) {
     EXPECT_EQ(pixel(32, 32), 0x00FF00u);
 }
 
-TEST_F(Device3DTest, StateCachesSendNothingTwice) {
+TEST_P(Device3DTest, StateCachesSendNothingTwice) {
     quad(0, -1, -1, 1, 1, 50);
     frame(black_);
     gxRenderState rs = fullBright(0.5f, 0.25f, 1);
@@ -388,7 +403,7 @@ TEST_F(Device3DTest, StateCachesSendNothingTwice) {
     dev->end();
 }
 
-TEST_F(Device3DTest, TwoDimensionalDrawingOverTheRenderAndTriangleTotals) {
+TEST_P(Device3DTest, TwoDimensionalDrawingOverTheRenderAndTriangleTotals) {
     quad(0, -1, -1, 1, 1, 50);
     int total = 0;
     for (int i = 0; i < 2; ++i) {
@@ -412,9 +427,37 @@ TEST_F(Device3DTest, TwoDimensionalDrawingOverTheRenderAndTriangleTotals) {
     EXPECT_EQ(pixel(4, 4), 0x0000FFu);
     g->flip(false);
     EXPECT_EQ(g->frontCanvas()->getPixel(4, 4) & 0xFFFFFF, 0x0000FFu);
+    // A window's back buffer keeps its picture across the flip: a frame
+    // that clears only depth draws over what was shown.
+    quad(1, -0.25f, -0.25f, 0.25f, 0.25f, 10);
+    ASSERT_TRUE(dev->begin(lights));
+    dev->clear(black_, 1, 1, false, true);
+    dev->setRenderState(fullBright(0, 1, 0));
+    draw(1);
+    dev->end();
+    g->flip(false);
+    EXPECT_EQ(g->frontCanvas()->getPixel(4, 4) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(g->frontCanvas()->getPixel(16, 16) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(g->frontCanvas()->getPixel(32, 32) & 0xFFFFFF, 0x00FF00u);
 }
 
-TEST_F(Device3DTest, SixteenBitFullScreenBuffers) {
+TEST_P(Device3DTest, RendersIntoTheWindowOnlyWhenShownThereAtItsOwnSize) {
+    // On a real window of the canvas's size the window takes the rendering;
+    // a scaled window (which the user may resize) keeps the off-screen copy.
+    EXPECT_EQ(dev->rendersInWindow(), GetParam() == Driver::X11);
+    gxRuntime::closeRuntime(rt);
+    rt = gxRuntime::openRuntime(nullptr, "", nullptr);
+    g = rt->openGraphics(kSize, kSize, 32, 0, gxGraphics::Windowed | gxGraphics::Scaled);
+    ASSERT_NE(g, nullptr);
+    dev = static_cast<gxGLDevice3D*>(g->createDevice3D());
+    ASSERT_NE(dev, nullptr);
+    EXPECT_FALSE(dev->rendersInWindow());
+}
+
+TEST_P(Device3DTest, SixteenBitFullScreenBuffers) {
+    // Full screen always renders off screen, and SDL on X11 does not reliably
+    // give a second window to a runtime reopened in the same process.
+    if (GetParam() == Driver::X11) GTEST_SKIP() << "full screen renders off screen on every driver";
     gxRuntime::closeRuntime(rt);
     rt = gxRuntime::openRuntime(nullptr, "", nullptr);
     g = rt->openGraphics(kSize, kSize, 16, 0, 0);
@@ -432,6 +475,9 @@ TEST_F(Device3DTest, SixteenBitFullScreenBuffers) {
     g->flip(false);
     EXPECT_EQ(g->frontCanvas()->getPixel(32, 32) & 0xFFFFFF, 0xF800F8u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Device3DTest, ::testing::Values(Driver::Offscreen, Driver::X11),
+                         [](const auto& info) { return info.param == Driver::X11 ? "Window" : "Offscreen"; });
 
 TEST(NullDevice3D, KeepsWhatItIsSentWithNoWindow) {
     gxGraphics display(nullptr, nullptr, 32, 32, 0, gxGraphics::Windowed);
