@@ -105,6 +105,7 @@ if [ -x /usr/bin/sox ]; then
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:handle_abort=1
+export LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export VANTOR_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 home=$(mktemp -d "${TMPDIR:-/tmp}/vantor-fuzz-home.XXXXXX")

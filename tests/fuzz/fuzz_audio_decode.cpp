@@ -27,6 +27,7 @@ void readSome(vantor::PcmSource& src, int blocks) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     const std::string path = vantor::fuzz::writeTemp("sound", data, size);
     vantor::PcmData whole = vantor::decodeWhole(path, size % 2 == 1);
     if (!whole.samples.empty() && (whole.channels < 1 || whole.samples.size() % static_cast<size_t>(whole.channels)))

@@ -13,6 +13,7 @@
 #include "model_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     using namespace vantor;
     static const bool inTemp = chdir(fuzz::tempDir().c_str()) == 0;
     if (!inTemp) std::abort();

@@ -9,6 +9,7 @@
 #include "startup/bundle_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     const std::string path = vantor::fuzz::writeTemp("bundled", data, size);
     std::vector<uint8_t> module;
     if (!vantor::readAppendedModule(path, module)) {

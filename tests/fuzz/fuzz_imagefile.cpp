@@ -9,6 +9,7 @@
 #include "gx/imagefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     const bool dds = size >= 4 && std::memcmp(data, "DDS ", 4) == 0;
     const std::string path = vantor::fuzz::writeTemp(dds ? "picture.dds" : "picture.png", data, size);
     vantor::DecodedImage image;

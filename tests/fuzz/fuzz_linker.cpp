@@ -5,6 +5,7 @@
 
 #include "core/linker.h"
 #include "cpu/arena.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const vantor::RuntimeSymbols& runtimeSymbols() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     vantor::Arena& arena = vantor::Arena::get();
     const size_t before = arena.bytesInUse();
     vantor::LinkResult r = vantor::linkModule(runtimeSymbols(), data, size);

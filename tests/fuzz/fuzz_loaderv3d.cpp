@@ -4,6 +4,7 @@
 #include "model_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     using namespace vantor;
     fuzz::scene();
     static const Transform conversion;

@@ -7,6 +7,7 @@
 #include "model_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     using namespace vantor;
     fuzz::Scene& s = fuzz::scene();
     MD2Data* d = MD2Data::read(data, size, s.device);

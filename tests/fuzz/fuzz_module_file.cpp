@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "tools/module_file.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     std::vector<uint8_t> bytes(data, data + size);
     vantor::ModuleFile module;
     try {

@@ -14,6 +14,7 @@ vantor::gxGraphics& display() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     const std::string path = vantor::fuzz::writeTemp("movie", data, size);
     vantor::gxMovie* movie = display().openMovie(path);
     if (!movie) return 0;

@@ -7,8 +7,10 @@
 #include "core/linker.h"
 #include "cpu/arena.h"
 #include "startup/pe_resource.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     const std::vector<uint8_t> file(data, data + size);
     std::vector<uint8_t> module;
     const vantor::PeModule found = vantor::readPeModule(file, module);

@@ -15,6 +15,7 @@
 #include "cpu/arena.h"
 #include "io/stream.h"
 #include "save/globals.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int vint(float f) {
 }  // extern "C"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     g_data = data;
     g_size = size;
     readwindow();

@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "io/session_protocol.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     using namespace vantor::session;
     size_t at = 0;
     while (at < size) {

@@ -70,6 +70,7 @@ std::vector<std::string> play(vantor::kzStream* s, const uint8_t* script, size_t
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     using vantor::Arena;
     const size_t scriptSize = std::min(size, kScript);
     const uint8_t* content = data + scriptSize;

@@ -18,4 +18,14 @@ const std::string& tempDir();
 // that cannot hand its input over would only pretend to fuzz.
 std::string writeTemp(const std::string& name, const uint8_t* data, size_t size);
 
+// The arena lies outside the heap, and objects the runtime keeps there
+// (canvases, fonts, streams, entities' records) hold the only pointers to heap
+// blocks of theirs. Made first in a run, this tells the leak checker, when the
+// run ends, to look into the arena up to what has been handed out so far, so
+// those blocks do not count as leaked. (Scanning the whole reserved arena
+// would touch a gigabyte at every check.) Nothing without a sanitizer.
+struct ArenaScan {
+    ~ArenaScan();
+};
+
 }  // namespace vantor::fuzz

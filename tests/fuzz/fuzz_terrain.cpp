@@ -26,6 +26,7 @@ constexpr int kLargestBuilt = 256;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     const bool dds = size >= 4 && std::memcmp(data, "DDS ", 4) == 0;
     const std::string path = vantor::fuzz::writeTemp(dds ? "heightmap.dds" : "heightmap.png", data, size);
     vantor::gxGraphics& g = display();

@@ -20,6 +20,7 @@ constexpr int kFunctionCount = 3;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vantor::fuzz::ArenaScan scan;
     using vantor::Arena;
     const std::string path = vantor::fuzz::writeTemp("lib.mod", data, size);
     // The import list: file name, (function name, slot address)..., "", then

@@ -36,6 +36,12 @@ void put(const std::string& target, const std::string& name, const std::string& 
     put(target, name, Bytes(text.begin(), text.end()));
 }
 
+// A literal's bytes, NULs inside included.
+template <size_t N>
+std::string lit(const char (&s)[N]) {
+    return std::string(s, N - 1);
+}
+
 void le32(Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -153,13 +159,12 @@ void packets() {
 
 void streams() {
     // 12 script bytes, then the content.
-    const std::string script1 = std::string("\x05\x05\x04\x00\x01\x02\x05\x06\x07\x05\x05\x05", 12);
-    put("fuzz_stream", "lines", script1 + "first line\r\nsecond\n\x07\x00\x00\x00payload\r\nlast");
-    const std::string script2 = std::string("\x00\x01\x02\x03\x04\x04\x05\x06\x00\x02\x04\x05", 12);
-    put("fuzz_stream", "values", script2 + std::string("\xff\x70\x11\xff\xff\xff\xff\x00\x00\xc0\x3f"
-                                                       "\x00\x00\x00\x00\x02\x00\x00\x00hiline\r\n", 29));
-    put("fuzz_stream", "lying", std::string("\x04\x05\x04\x05\x00\x00\x00\x00\x00\x00\x00\x00", 12) +
-                                    std::string("\xf0\xff\xff\x7f", 4) + "abc");
+    const std::string script1 = lit("\x05\x05\x04\x00\x01\x02\x05\x06\x07\x05\x05\x05");
+    put("fuzz_stream", "lines", script1 + lit("first line\r\nsecond\n\x07\x00\x00\x00payload\r\nlast"));
+    const std::string script2 = lit("\x00\x01\x02\x03\x04\x04\x05\x06\x00\x02\x04\x05");
+    put("fuzz_stream", "values",
+        script2 + lit("\xff\x70\x11\xff\xff\xff\xff\x00\x00\xc0\x3f\x00\x00\x00\x00\x02\x00\x00\x00hiline\r\n"));
+    put("fuzz_stream", "lying", lit("\x04\x05\x04\x05\x00\x00\x00\x00\x00\x00\x00\x00") + lit("\xf0\xff\xff\x7f") + "abc");
 
     // The save file: window and user as floats, (level, world) x 6, two
     // volumes, six colours.

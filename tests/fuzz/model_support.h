@@ -8,6 +8,7 @@
 #include "engine3d/texture.h"
 #include "engine3d/texture_image.h"
 #include "engine3d/world.h"
+#include "fuzz_support.h"
 #include "gx/graphics.h"
 #include "gx/null/null_device.h"
 #include "loaders/model_loader.h"
