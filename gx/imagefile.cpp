@@ -98,7 +98,7 @@ bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::string& path) {
     } else {
         return true;
     }
-    return w * h <= kMaxPixels;
+    return w <= kMaxPixels && h <= kMaxPixels && w * h <= kMaxPixels;
 }
 
 }  // namespace
