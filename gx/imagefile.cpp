@@ -64,6 +64,43 @@ FIBITMAP* decodeWhole(FREE_IMAGE_FORMAT fif, const std::string& path) {
     return bitmap;
 }
 
+// The most pixels a picture may have.
+constexpr int64_t kMaxPixels = int64_t{1} << 26;
+
+// A few header bytes can claim a picture of gigabytes, and the decoder
+// allocates the whole picture before it finds the file short. So the size
+// the file claims is read first: by the decoder's header-only load where it
+// has one, from the header itself for DDS. False for a claim over kMaxPixels;
+// true when the size cannot be known before decoding.
+bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::string& path) {
+    int64_t w = 0, h = 0;
+    if (fif == FIF_DDS) {
+        uint8_t head[20];
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
+        std::fclose(f);
+        if (!whole) return false;
+        auto u32 = [&](int at) {
+            return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
+                   static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
+        };
+        h = u32(12), w = u32(16);
+    } else if (FreeImage_FIFSupportsNoPixels(fif)) {
+        Source source{std::fopen(path.c_str(), "rb")};
+        if (!source.file) return false;
+        FreeImageIO io{readSource, writeSource, seekSource, tellSource};
+        FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, &source, FIF_LOAD_NOPIXELS);
+        std::fclose(source.file);
+        if (!header) return true;
+        w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
+        FreeImage_Unload(header);
+    } else {
+        return true;
+    }
+    return w <= kMaxPixels && h <= kMaxPixels && w * h <= kMaxPixels;
+}
+
 }  // namespace
 
 bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
@@ -76,6 +113,7 @@ bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
         if (dot != std::string::npos) fif = FreeImage_GetFIFFromFormat(name.substr(dot + 1).c_str());
     }
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
+    if (!claimedSizeFits(fif, path)) return false;
     FIBITMAP* loaded = decodeWhole(fif, path);
     if (!loaded) return false;
     // 24-bit pictures (every JPEG) and 8-bit ones with a palette (most PNGs
@@ -99,7 +137,7 @@ bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
     if (bits != loaded) FreeImage_Unload(loaded);
     if (!bits) return false;
     int w = static_cast<int>(FreeImage_GetWidth(bits)), h = static_cast<int>(FreeImage_GetHeight(bits));
-    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > (int64_t{1} << 26)) {
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxPixels) {
         FreeImage_Unload(bits);
         return false;
     }
@@ -188,9 +226,23 @@ bool loadDdsFile(const std::string& name, DdsImage& out) {
     if (fourcc == 0x33545844u || fourcc == 0x35545844u) block = 16;            // "DXT3", "DXT5"
     ok = ok && block && width > 0 && height > 0 && width <= 16384 && height <= 16384;
     int levels = (flags & 0x20000) && mips > 0 ? static_cast<int>(std::min<uint32_t>(mips, 15)) : 1;
+    // What the file holds after the header: a level that would not fit is
+    // refused before room is made for it.
+    long rest = 0;
+    if (ok) {
+        const long here = std::ftell(f);
+        ok = here >= 0 && std::fseek(f, 0, SEEK_END) == 0;
+        rest = ok ? std::ftell(f) - here : 0;
+        ok = ok && rest >= 0 && std::fseek(f, here, SEEK_SET) == 0;
+    }
     for (int level = 0; ok && level < levels; ++level) {
         uint32_t w = std::max<uint32_t>(width >> level, 1), h = std::max<uint32_t>(height >> level, 1);
         size_t bytes = static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * static_cast<size_t>(block);
+        if (bytes > static_cast<size_t>(rest)) {
+            ok = false;
+            break;
+        }
+        rest -= static_cast<long>(bytes);
         std::vector<uint8_t> data(bytes);
         ok = std::fread(data.data(), 1, bytes, f) == bytes;
         if (ok) out.levels.push_back(std::move(data));

@@ -19,6 +19,21 @@ extern "C" {
 
 namespace vantor {
 
+namespace {
+
+// The most pixels a frame may have, as for pictures. A few bytes can claim a
+// frame of gigabytes, which the decoders would allocate while the streams are
+// probed; they are told the limit and refuse such a frame themselves.
+constexpr int64_t kMaxPixels = int64_t{1} << 26;
+
+AVDictionary* decoderLimits() {
+    AVDictionary* d = nullptr;
+    av_dict_set_int(&d, "max_pixels", kMaxPixels, 0);
+    return d;
+}
+
+}  // namespace
+
 struct gxMovie::Decoder {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
@@ -60,15 +75,23 @@ gxMovie* gxMovie::open(gxGraphics* graphics, const std::string& file) {
     auto d = std::make_unique<Decoder>();
     std::string path = translatePath(file);
     if (avformat_open_input(&d->format, path.c_str(), nullptr, nullptr) < 0) return nullptr;
-    if (avformat_find_stream_info(d->format, nullptr) < 0) return nullptr;
+    std::vector<AVDictionary*> limits(d->format->nb_streams);
+    for (AVDictionary*& l : limits) l = decoderLimits();
+    const int probed = avformat_find_stream_info(d->format, limits.empty() ? nullptr : limits.data());
+    for (AVDictionary*& l : limits) av_dict_free(&l);
+    if (probed < 0) return nullptr;
     const AVCodec* codec = nullptr;
     d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (d->stream < 0 || !codec) return nullptr;
     AVStream* st = d->format->streams[d->stream];
     d->codec = avcodec_alloc_context3(codec);
     if (!d->codec || avcodec_parameters_to_context(d->codec, st->codecpar) < 0) return nullptr;
-    if (avcodec_open2(d->codec, codec, nullptr) < 0) return nullptr;
+    AVDictionary* limit = decoderLimits();
+    const int opened = avcodec_open2(d->codec, codec, &limit);
+    av_dict_free(&limit);
+    if (opened < 0) return nullptr;
     if (d->codec->width <= 0 || d->codec->height <= 0) return nullptr;
+    if (int64_t{d->codec->width} * d->codec->height > kMaxPixels) return nullptr;
     d->frame = av_frame_alloc();
     d->packet = av_packet_alloc();
     d->timeBase = av_q2d(st->time_base);

@@ -37,41 +37,19 @@ int kzStream::writeJoined(const char* a, int na, const char* b, int nb) {
 // it runs in every mode.
 kzStream* streamFromHandle(int handle) { return kzStream::live().fromHandle(static_cast<uint32_t>(handle)); }
 
-namespace {
-
-int Eof(int stream) { return streamFromHandle(stream)->eof(); }
-int ReadAvail(int stream) { return streamFromHandle(stream)->avail(); }
-
 // Integers are read into a value that starts at 0, so bytes that could not be
 // read stay 0 (a short read gives the low bytes).
-uint32_t readLittle(kzStream* s, int bytes) {
+uint32_t readLittleEndian(kzStream* s, int bytes) {
     uint8_t b[4] = {0, 0, 0, 0};
     s->read(reinterpret_cast<char*>(b), bytes);
     return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
            static_cast<uint32_t>(b[3]) << 24;
 }
 
-void writeLittle(kzStream* s, uint32_t v, int bytes) {
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                    static_cast<uint8_t>(v >> 24)};
-    s->write(reinterpret_cast<const char*>(b), bytes);
-}
-
-int ReadByte(int stream) { return static_cast<int>(readLittle(streamFromHandle(stream), 1)); }
-int ReadShort(int stream) { return static_cast<int>(readLittle(streamFromHandle(stream), 2)); }
-int ReadInt(int stream) { return static_cast<int>(readLittle(streamFromHandle(stream), 4)); }
-float ReadFloat(int stream) {
-    uint32_t bits = readLittle(streamFromHandle(stream), 4);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
 // The length prefix is only a promise: the text grows with the bytes actually
 // received, in bounded chunks, so a prefix larger than the stream costs nothing
 // and the result holds what was really read.
-std::string ReadString(int stream) {
-    kzStream* s = streamFromHandle(stream);
+std::string readLengthPrefixed(kzStream* s) {
     char prefix[4];
     if (s->read(prefix, 4) <= 0) return {};
     int32_t n;
@@ -90,6 +68,29 @@ std::string ReadString(int stream) {
     }
     return out;
 }
+
+namespace {
+
+int Eof(int stream) { return streamFromHandle(stream)->eof(); }
+int ReadAvail(int stream) { return streamFromHandle(stream)->avail(); }
+
+void writeLittle(kzStream* s, uint32_t v, int bytes) {
+    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                    static_cast<uint8_t>(v >> 24)};
+    s->write(reinterpret_cast<const char*>(b), bytes);
+}
+
+int ReadByte(int stream) { return static_cast<int>(readLittleEndian(streamFromHandle(stream), 1)); }
+int ReadShort(int stream) { return static_cast<int>(readLittleEndian(streamFromHandle(stream), 2)); }
+int ReadInt(int stream) { return static_cast<int>(readLittleEndian(streamFromHandle(stream), 4)); }
+float ReadFloat(int stream) {
+    uint32_t bits = readLittleEndian(streamFromHandle(stream), 4);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+std::string ReadString(int stream) { return readLengthPrefixed(streamFromHandle(stream)); }
 
 std::string ReadLine(int stream) {
     std::string line;

@@ -38,4 +38,10 @@ public:
 // The live stream behind a handle; ends the program with "Stream does not exist".
 kzStream* streamFromHandle(int handle);
 
+// What ReadByte, ReadShort and ReadInt read: `bytes` (1, 2 or 4) little-endian
+// bytes; bytes that could not be read stay 0, so a short read gives the low ones.
+uint32_t readLittleEndian(kzStream* s, int bytes);
+// What ReadString reads: a 32-bit length, then at most that many bytes.
+std::string readLengthPrefixed(kzStream* s);
+
 }  // namespace vantor

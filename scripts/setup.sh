@@ -19,6 +19,8 @@ packages=(
   assimp-testmodels libassimp-dev assimp-utils
   zlib1g-dev openarena-data unzip
   binutils-mingw-w64-i686 gcc-mingw-w64-i686-win32 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64-win32
+  # the fuzz build (scripts/fuzz.sh): clang and its libFuzzer
+  clang libclang-rt-14-dev
 )
 
 missing=()
