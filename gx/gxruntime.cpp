@@ -14,6 +14,7 @@
 #include "core/debugger.h"
 #include "gx/audio.h"
 #include "gx/filesystem.h"
+#include "gx/font.h"
 #include "gx/graphics.h"
 #include "gx/gxtimer.h"
 #include "gx/harness.h"
@@ -104,6 +105,7 @@ gxRuntime::~gxRuntime() {
     closeFileSystem(fileSystem_);
     closeAudio(audio_);
     closeGraphics(graphics_);
+    gxFont::releaseFaceLookup();
     closeInput(input_);
     if (sdl_->window) SDL_DestroyWindow(sdl_->window);
     delete sdl_;
