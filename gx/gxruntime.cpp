@@ -6,6 +6,7 @@
 // in calldll.cpp and the test harness's clock and logs in harness.cpp.
 #include "gx/gxruntime.h"
 
+#include <dlfcn.h>
 #include <time.h>
 
 #include <algorithm>
@@ -29,6 +30,18 @@ namespace {
 gxRuntime* g_runtime = nullptr;
 std::atomic<uint32_t> g_requestEvent{0};  // first of three user event types
 enum Request { kSuspend = 0, kResume = 1, kEnd = 2 };
+
+// The runtime's hidden start window, OpenGL-capable so that a 3D display can
+// render on it later. Creating it loads the GL library, which then stays
+// loaded until the process ends: its driver keeps a display of its own for
+// the life of the process and frees it only then, so unloading it with the
+// window (as SDL does) would leave that memory lost.
+SDL_Window* openStartWindow() {
+    SDL_Window* w = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!w) return SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    for (const char* gl : {"libEGL.so.1", "libGL.so.1"}) dlopen(gl, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    return w;
+}
 
 uint32_t requestEventBase() {
     uint32_t base = g_requestEvent.load();
@@ -87,9 +100,7 @@ gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* d
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a reachable display the runtime still runs, with events but no window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        // OpenGL-capable, so a 3D display can render on it later.
-        sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        if (!sdl_->window) sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        sdl_->window = openStartWindow();
     } else {
         SDL_InitSubSystem(SDL_INIT_EVENTS);
     }

@@ -50,7 +50,9 @@ if [ "$asan" = 1 ]; then
     build=build-asan
     frames=${frames:-25000}
     [ -f "$build/modules/plinkwood_game_hooks.mod" ] || VANTOR_SANITIZE=1 VANTOR_BUILD_DIR=$build bash scripts/build.sh
-    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    # As scripts/test.sh runs that build (the runtime catches faults in
+    # program code itself), but with the leak check on.
+    export ASAN_OPTIONS=detect_leaks=1:handle_segv=0:handle_sigill=0:handle_sigfpe=0 UBSAN_OPTIONS=print_stacktrace=1
 else
     build=${VANTOR_BUILD_DIR:-build}
     frames=${frames:-100000}
