@@ -7,9 +7,12 @@
 #include "gx/gxruntime.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/debugger.h"
@@ -32,15 +35,26 @@ std::atomic<uint32_t> g_requestEvent{0};  // first of three user event types
 enum Request { kSuspend = 0, kResume = 1, kEnd = 2 };
 
 // The runtime's hidden start window, OpenGL-capable so that a 3D display can
-// render on it later. Creating it loads the GL library, which then stays
-// loaded until the process ends: its driver keeps a display of its own for
-// the life of the process and frees it only then, so unloading it with the
-// window (as SDL does) would leave that memory lost.
+// render on it later.
 SDL_Window* openStartWindow() {
     SDL_Window* w = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    if (!w) return SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-    for (const char* gl : {"libEGL.so.1", "libGL.so.1"}) dlopen(gl, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    return w;
+    return w ? w : SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+}
+
+int collectDriver(dl_phdr_info* info, size_t, void* found) {
+    if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+        static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+    return 0;
+}
+
+// The GL libraries and the driver they loaded stay loaded until the process
+// ends. The driver keeps state of its own (its display, parts of its
+// screen) for the life of the process and frees it only then; unloading
+// it when SDL lets the window's GL go would leave that memory lost.
+void keepGLLoaded() {
+    std::vector<std::string> libraries{"libEGL.so.1", "libGL.so.1"};
+    dl_iterate_phdr(&collectDriver, &libraries);
+    for (const std::string& name : libraries) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 uint32_t requestEventBase() {
@@ -115,6 +129,7 @@ gxRuntime::~gxRuntime() {
     for (gxTimer* t : timers) freeTimer(t);
     closeFileSystem(fileSystem_);
     closeAudio(audio_);
+    keepGLLoaded();
     closeGraphics(graphics_);
     gxFont::releaseFaceLookup();
     closeInput(input_);
