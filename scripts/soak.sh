@@ -27,11 +27,17 @@ FRAMES the window is closed. Checks:
     started over (each once the run is long enough for it);
   - with --asan: the sanitizer build (build-asan, built when missing) with
     ASAN_OPTIONS=detect_leaks=1 reports nothing, leaks included. It runs
-    about four times slower; its default is 25000 frames.
+    two to three times slower; its default is 25000 frames (about twenty
+    minutes).
 
 Prints a summary and exits 1 when a check fails. Not part of the test
-suite: 100000 frames take about ten minutes on the normal build. Run it
+suite: 100000 frames take half an hour or more on the normal build. Run it
 with nice on a shared machine. SOAK_LOG=FILE keeps the program's log.
+
+Resident memory also grows each time a picture is shown for the first time
+(its copy for the 3D device: about 9.5 MB for a comic page, 5.5 MB for a
+help page); a picture shown again adds nothing. A run that reaches new
+pictures after the first minute shows that growth.
 EOF
 }
 
