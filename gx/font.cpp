@@ -78,6 +78,14 @@ struct Glyph {
 
 }  // namespace
 
+void gxFont::releaseFaceLookup() {
+    // Every pattern is destroyed where it was made (here and in the text
+    // prompt) and FreeType keeps no face open past a load, so nothing refers
+    // to fontconfig's data any more. FcFini does nothing when fontconfig was
+    // never started.
+    FcFini();
+}
+
 gxFont* gxFont::load(gxGraphics* graphics, const std::string& name, int height, int style) {
     if (height <= 0 || height > 2048) return nullptr;
     FontFile face;

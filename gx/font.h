@@ -20,6 +20,9 @@ public:
     // The font lives in the program arena (its address is the program's
     // handle); free it with Arena::destroy.
     static gxFont* load(gxGraphics* graphics, const std::string& name, int height, int style);
+    // Frees the face lookup's configuration and caches (fontconfig's), at
+    // the runtime's end; a later lookup starts it again.
+    static void releaseFaceLookup();
     gxFont() = default;
     ~gxFont();
     gxFont(const gxFont&) = delete;

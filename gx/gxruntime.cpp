@@ -6,14 +6,19 @@
 // in calldll.cpp and the test harness's clock and logs in harness.cpp.
 #include "gx/gxruntime.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/debugger.h"
 #include "gx/audio.h"
 #include "gx/filesystem.h"
+#include "gx/font.h"
 #include "gx/graphics.h"
 #include "gx/gxtimer.h"
 #include "gx/harness.h"
@@ -28,6 +33,35 @@ namespace {
 gxRuntime* g_runtime = nullptr;
 std::atomic<uint32_t> g_requestEvent{0};  // first of three user event types
 enum Request { kSuspend = 0, kResume = 1, kEnd = 2 };
+
+// The runtime's hidden start window, OpenGL-capable so that a 3D display can
+// render on it later. A 24-bit depth buffer lets the 3D device render
+// straight into the window; without one it renders off screen and copies.
+SDL_Window* openStartWindow() {
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* w = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!w) {
+        SDL_GL_ResetAttributes();
+        w = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    }
+    return w ? w : SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+}
+
+int collectDriver(dl_phdr_info* info, size_t, void* found) {
+    if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+        static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+    return 0;
+}
+
+// The GL libraries and the driver they loaded stay loaded until the process
+// ends. The driver keeps state of its own (its display, parts of its
+// screen) for the life of the process and frees it only then; unloading
+// it when SDL lets the window's GL go would leave that memory lost.
+void keepGLLoaded() {
+    std::vector<std::string> libraries{"libEGL.so.1", "libGL.so.1"};
+    dl_iterate_phdr(&collectDriver, &libraries);
+    for (const std::string& name : libraries) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 uint32_t requestEventBase() {
     uint32_t base = g_requestEvent.load();
@@ -86,16 +120,7 @@ gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* d
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a reachable display the runtime still runs, with events but no window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        // OpenGL-capable, so a 3D display can render on it later.
-        // A 24-bit depth buffer lets the 3D device render straight into the
-        // window; without one it renders off screen and copies.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        if (!sdl_->window) {
-            SDL_GL_ResetAttributes();
-            sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        }
-        if (!sdl_->window) sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        sdl_->window = openStartWindow();
     } else {
         SDL_InitSubSystem(SDL_INIT_EVENTS);
     }
@@ -110,7 +135,9 @@ gxRuntime::~gxRuntime() {
     for (gxTimer* t : timers) freeTimer(t);
     closeFileSystem(fileSystem_);
     closeAudio(audio_);
+    keepGLLoaded();
     closeGraphics(graphics_);
+    gxFont::releaseFaceLookup();
     closeInput(input_);
     if (sdl_->window) SDL_DestroyWindow(sdl_->window);
     delete sdl_;

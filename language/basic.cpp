@@ -3,6 +3,7 @@
 #include "language/basic.h"
 
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/kzstr.h"
@@ -11,12 +12,16 @@
 
 namespace vantor {
 
+std::vector<std::string> runtimeStatsLines() {
+    return {"Active strings :" + std::to_string(strpool::liveCount()),
+            "Active objects :" + std::to_string(activeObjects()),
+            "Unreleased objs:" + std::to_string(unreleasedObjects())};
+}
+
 namespace {
 
 void RuntimeStats() {
-    debugLog(("Active strings :" + std::to_string(strpool::liveCount())).c_str());
-    debugLog(("Active objects :" + std::to_string(activeObjects())).c_str());
-    debugLog(("Unreleased objs:" + std::to_string(unreleasedObjects())).c_str());
+    for (const std::string& line : runtimeStatsLines()) debugLog(line.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // basic_link and keeps its own state for a run.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -18,6 +20,9 @@ int unreleasedObjects();     // "Unreleased objs:"
 // Array, vector and data-statement helpers.
 void arrayHelpersLink();
 void arraysReset();  // basic_create: no data read position until the first Restore
+
+// The three counter lines RuntimeStats writes to the debugger's log.
+std::vector<std::string> runtimeStatsLines();
 
 // C-string conversions for user-library calls (registered by the user-library module).
 uint32_t kzStrToCStr(uint32_t str);

@@ -1,11 +1,14 @@
 // execute and run: the frame around the compiled program. Every error, quiet end
 // and CPU fault unwinds to run as kzEx, which destroys the modules in reverse.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "cpu/arena.h"
 #include "cpu/cpu.h"
 #include "gx/gxruntime.h"
+#include "language/basic.h"
 #include "startup/modules.h"
 #include "startup/runtime.h"
 
@@ -80,6 +83,14 @@ const char* run(gxRuntime* runtime, uint32_t entry, bool debug) {
             ending = ex.message;
             result = ending.c_str();
         }
+    }
+    // VANTOR_END_STATS=1: the counters as the program left them, before the
+    // modules free what it still holds, so a long run can be checked for
+    // strings and objects it lost track of. Straight to standard error: an
+    // end request (the window closed) has already let the debugger go.
+    if (const char* v = std::getenv("VANTOR_END_STATS"); v && *v && std::strcmp(v, "0") != 0) {
+        for (const std::string& line : runtimeStatsLines()) std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
     }
     for (auto it = created.rbegin(); it != created.rend(); ++it) (*it)->destroy();
     return result;

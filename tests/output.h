@@ -39,4 +39,19 @@ inline ::testing::AssertionResult endedByMisuse(const ProcessResult& r, bool deb
     return ::testing::AssertionFailure() << "exit " << r.exitCode << ", not ended by: " << message << "\nin:\n" << r.err;
 }
 
+// A misuse that the command is documented to ignore: the program logs
+// "before", makes the call, logs "after" and returns as usual; in normal mode
+// nothing at all is printed.
+inline ::testing::AssertionResult ignoredMisuse(const ProcessResult& r, bool debug) {
+    const std::string ended = "Program has ended\n";
+    bool ok = r.exitCode == 0;
+    if (debug)
+        ok = ok && hasLine(r.err, "before") && hasLine(r.err, "after") && r.err.size() >= ended.size() &&
+             r.err.compare(r.err.size() - ended.size(), ended.size(), ended) == 0;
+    else
+        ok = ok && r.err.empty();
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "exit " << r.exitCode << ", not ignored:\n" << r.err;
+}
+
 }  // namespace vantor::test

@@ -36,6 +36,7 @@ TEST(ProgramEnding, FaultsAndErrorsEndWithTheirMessage) {
         {"fault_opcode", "Illegal instruction"},
         {"fault_recursion", "Stack overflow!"},
         {"fault_badtimer", "Timer does not exist"},
+        {"fault_timerkind", "Timer does not exist"},
         {"fault_end", nullptr},
     };
     for (const Ending& c : cases) {
@@ -59,6 +60,13 @@ TEST(ProgramEnding, BuiltinDebuggerShowsOnlyErrorsInAnErrorBox) {
     r = runModule("fault_end", {.debug = false});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
+
+    // A freed timer or another kind's handle is caught without the debugger too.
+    for (const char* mod : {"fault_badtimer", "fault_timerkind"}) {
+        r = runModule(mod, {.debug = false});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "Error!: Timer does not exist\n") << mod;
+    }
 
     // A normal return says "Program has ended" only to a host debugger.
     r = runModule("cpuid", {.debug = false});

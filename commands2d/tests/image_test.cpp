@@ -40,4 +40,20 @@ TEST(ImageCommands, Misuse) {
     }
 }
 
+// Images and fonts freed twice, used after freeing, or given where the other
+// kind belongs end the program in every mode: the handle guards memory.
+TEST(ImageCommands, FreedAndMistakenHandlesInEveryMode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"img_freedtwice", "Image does not exist"}, {"img_fontasimage", "Image does not exist"},
+        {"font_freedtwice", "Font does not exist"}, {"font_imageasfont", "Font does not exist"},
+        {"font_freed", "Font does not exist"},
+    };
+    for (auto [mod, message] : cases) {
+        for (bool debug : {true, false}) {
+            SCOPED_TRACE(std::string(mod) + (debug ? " debug" : " normal"));
+            EXPECT_TRUE(endedByMisuse(runModule(mod, {.debug = debug, .cwd = ::testing::TempDir()}), debug, message));
+        }
+    }
+}
+
 }  // namespace

@@ -72,7 +72,7 @@ TEST(Movies, PlayToTheEndFrameByFrame) {
     ProcessResult r = runModule("movie_play", {.cwd = dir});
     EXPECT_TRUE(hasLines(r.err, {"width 32", "height 24", "playing 1", "first frame red 1", "last frame blue 1",
                                  "playing at the end 0", "draw after the end 0", "missing file 0", "dead handle 0",
-                                 "end"}));
+                                 "image as movie 0", "image kept 4", "end"}));
     size_t p = r.err.find("frames drawn ");
     ASSERT_NE(p, std::string::npos) << r.err;
     int drawn = std::stoi(r.err.substr(p + 13));

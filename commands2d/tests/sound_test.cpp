@@ -228,6 +228,26 @@ TEST_F(SoundCommands, CDChannelAndDeadSounds) {
     }
 }
 
+// Sounds freed twice or mistaken for channels end the program in every mode;
+// channel commands check nothing and do nothing on a channel that is gone.
+TEST_F(SoundCommands, FreedAndMistakenHandlesInEveryMode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"snd_freedtwice", "Sound does not exist"},
+        {"snd_channelassound", "Sound does not exist"},
+        {"snd_deadchannels", nullptr},
+    };
+    for (auto [mod, message] : cases) {
+        for (bool debug : {true, false}) {
+            SCOPED_TRACE(std::string(mod) + (debug ? " debug" : " normal"));
+            ProcessResult r = runModule(mod, {.debug = debug, .cwd = dir, .timeoutMs = 30000});
+            if (message)
+                EXPECT_TRUE(endedByMisuse(r, debug, message));
+            else
+                EXPECT_TRUE(ignoredMisuse(r, debug));
+        }
+    }
+}
+
 TEST_F(SoundCommands, NoOutputDeviceAnswersZero) {
     ProcessResult r = runModule("snd_nodevice", {.env = {"ALSOFT_DRIVERS=none"}, .cwd = dir, .timeoutMs = 30000});
     EXPECT_TRUE(hasLines(r.err, {"load 0", "music 0", "play 0", "channel 0", "end"}));

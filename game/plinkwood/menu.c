@@ -10,11 +10,21 @@
 static int firstframe = 1, autoplayed;
 
 /* PLINKWOOD_AUTOPLAY=2: Play is pressed every time the menu comes back (a
-   world ended), and once the game is won the game saves and ends, so a run
-   plays the whole game through. */
+   world ended, or the player left the board), and once the game is won the
+   game saves and ends, so a run plays the whole game through.
+   PLINKWOOD_AUTOPLAY=3: the same, but a won game starts over from the first
+   level, as New game does, so a run goes on until it is closed. */
 static void autoplayagain(void) {
-    if (_kzStrToInt(GetEnv(S("PLINKWOOD_AUTOPLAY"))) != 2) return;
-    if (gamewin) quitgame();
+    int mode = _kzStrToInt(GetEnv(S("PLINKWOOD_AUTOPLAY")));
+    if (mode != 2 && mode != 3) return;
+    if (gamewin && mode == 2) quitgame();
+    if (gamewin) {
+        olduser = 0;
+        levelnum = 101;
+        gfx = 1;
+        userlevel[user] = levelnum;
+        usergfx[user] = gfx;
+    }
     autoplayed = 0;
 }
 static void testhook(void) {

@@ -144,22 +144,29 @@ TEST_F(IoTest, WhatTheProgramLeftOpenIsClosedAtTheEnd) {
 
 struct Misuse {
     int scenario;
-    const char* message;
+    const char* message;  // null: the command does nothing
 };
 
+// Banks, files, folder listings and streams used after they were freed,
+// freed twice, or given where another kind belongs (modules/io_errors.c).
 TEST_F(IoTest, MisusedCommandsEndWithTheirMessageInEveryMode) {
     const Misuse cases[] = {
         {1, "Stream does not exist"},      {2, "Illegal buffer size"},      {3, "Illegal buffer size"},
         {4, "File does not exist"},        {5, "Directory does not exist"}, {6, "Offset out of range"},
         {7, "Offset out of range"},        {8, "kzBank does not exist"},    {9, "Offset out of range"},
         {10, "Offset out of range"},       {11, "Stream does not exist"},   {12, "Offset out of range"},
-        {13, "Stream does not exist"},     {14, "Offset out of range"},
+        {13, "Stream does not exist"},     {14, "Offset out of range"},     {15, nullptr},
+        {16, "kzBank does not exist"},     {17, "Stream does not exist"},   {18, nullptr},
+        {19, "Directory does not exist"},  {20, "File does not exist"},     {21, nullptr},
     };
     for (const Misuse& c : cases) {
         for (bool debug : {true, false}) {
             SCOPED_TRACE(std::to_string(c.scenario) + (debug ? " debug" : " normal"));
             ProcessResult r = run("io_error" + std::to_string(c.scenario), debug);
-            EXPECT_TRUE(endedByMisuse(r, debug, c.message));
+            if (c.message)
+                EXPECT_TRUE(endedByMisuse(r, debug, c.message));
+            else
+                EXPECT_TRUE(ignoredMisuse(r, debug));
         }
     }
     ProcessResult r = run("io_error14");

@@ -210,7 +210,8 @@ TEST(Multiplay, OneProgramOnItsOwn) {
     EXPECT_TRUE(hasLines(r.err, {
         "dialog headless 0", "nobody at the address 0", "bad port 0", "no host 0", "hosted 2", "<all>", "<unknown>",
         "two ids 1", "Bob", "sent to own player 1", "sent to all 1", "own messages skipped 0", "no message: type 0",
-        "no message: from -1", "hosted again 2", "end"}));
+        "no message: from -1", "deleted player local 0", "sent from a deleted player 0", "hosted again 2",
+        "player of the closed session <unknown>", "local there 0", "end"}));
 }
 
 TEST(Multiplay, CommandsOutOfTurnEndTheProgramInEveryMode) {

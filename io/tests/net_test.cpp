@@ -181,7 +181,8 @@ TEST(Network, MisusedHandlesEndWithTheirMessageInEveryMode) {
     } cases[] = {
         {1, "TCP Stream does not exist"}, {2, "UDP Stream does not exist"}, {3, "TCP Server does not exist"},
         {4, "Host index out of range"},   {5, "TCP Stream does not exist"}, {6, "Stream does not exist"},
-        {7, "TCP Server does not exist"}, {8, "UDP Stream does not exist"},
+        {7, "TCP Server does not exist"}, {8, "UDP Stream does not exist"}, {9, "UDP Stream does not exist"},
+        {10, "TCP Stream does not exist"}, {11, "TCP Stream does not exist"}, {12, "TCP Server does not exist"},
     };
     for (const auto& c : cases) {
         for (bool debug : {true, false}) {

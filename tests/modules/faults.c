@@ -41,6 +41,11 @@ void __MAIN(void) {
     unsigned int a = 0, b, c, d;
     __asm__ volatile("cpuid" : "+a"(a), "=b"(b), "=c"(c), "=d"(d));
     logText("cpuid ran");
+#elif SCENARIO == 11       /* a handle of another kind given to the timer commands */
+    int bank = CreateBank(4);
+    FreeTimer(bank);       /* not a timer: nothing to free */
+    logInt("bank kept ", BankSize(bank));
+    WaitTimer(bank);
 #elif SCENARIO == 10       /* Stop: paused until the host ends the program */
     Stop();
     logText("resumed");

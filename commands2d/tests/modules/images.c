@@ -95,6 +95,34 @@ void __MAIN(void) {
     DrawImage(img, 0, 0, 0);
 #elif SCENARIO == 7
     DrawImage(CreateImage(4, 4, 2), 0, 0, 2);
+#elif SCENARIO == 8 /* an image freed twice */
+    int img = CreateImage(4, 4, 1);
+    FreeImage(img);
+    logText("before");
+    FreeImage(img);
+    logText("after");
+#elif SCENARIO == 9 /* a font where an image belongs */
+    int font = LoadFont(str("arial"), 12, 0, 0, 0);
+    logText("before");
+    DrawImage(font, 0, 0, 0);
+    logText("after");
+#elif SCENARIO == 10 /* a font freed twice */
+    int font = LoadFont(str("arial"), 12, 0, 0, 0);
+    FreeFont(font);
+    logText("before");
+    FreeFont(font);
+    logText("after");
+#elif SCENARIO == 11 /* an image where a font belongs */
+    int img = CreateImage(4, 4, 1);
+    logText("before");
+    SetFont(img);
+    logText("after");
+#elif SCENARIO == 12 /* a freed font used */
+    int font = LoadFont(str("arial"), 12, 0, 0, 0);
+    FreeFont(font);
+    logText("before");
+    SetFont(font);
+    logText("after");
 #endif
     logText("end");
 }

@@ -24,5 +24,10 @@ void __MAIN(void) {
     CloseMovie(m);
     logInt("missing file ", OpenMovie(str("no_such_movie.avi")));
     logInt("dead handle ", DrawMovie(m, 0, 0, -1, -1) + MovieWidth(m) + MoviePlaying(12345));
+    /* An image is not a movie: the movie commands leave it alone. */
+    int img = CreateImage(4, 4, 1);
+    CloseMovie(img);
+    logInt("image as movie ", DrawMovie(img, 0, 0, -1, -1) + MovieWidth(img) + MovieHeight(img) + MoviePlaying(img));
+    logInt("image kept ", ImageWidth(img));
     logText("end");
 }

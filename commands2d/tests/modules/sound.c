@@ -82,6 +82,44 @@ void __MAIN(void) {
     SoundVolume(12345, 0.5f);
     FreeSound(12345);
     logInt("channel ", ChannelPlaying(12345));
+#elif SCENARIO == 5 /* a sound freed twice */
+    int s = LoadSound(str("tone.wav"));
+    FreeSound(s);
+    logText("before");
+    FreeSound(s);
+    logText("after");
+#elif SCENARIO == 6 /* a channel where a sound belongs */
+    int s = LoadSound(str("tone.wav"));
+    int ch = PlaySound(s);
+    logText("before");
+    SoundVolume(ch, 0.5f);
+    logText("after");
+#elif SCENARIO == 7 /* channels are never checked: stopped, made up, a sound's
+                       handle, or of a freed sound, every channel command does
+                       nothing (and ChannelPlaying answers 0) */
+    int s = LoadSound(str("tone.wav"));
+    int stopped = PlaySound(s);
+    StopChannel(stopped);
+    int orphan = PlaySound(s);
+    FreeSound(s);
+    int music = PlayMusic(str("tone.wav"));
+    StopChannel(music);
+    logText("before");
+    int dead[] = {stopped, orphan, music, s, 12345, -1};
+    int playing = 0;
+    for (int i = 0; i < 6; i++) {
+        int c = dead[i];
+        ChannelVolume(c, 0.5f);
+        ChannelPitch(c, 22050);
+        ChannelPan(c, -1);
+        PauseChannel(c);
+        ResumeChannel(c);
+        StopChannel(c);
+        StopChannel(c);
+        playing += ChannelPlaying(c);
+    }
+    logInt("playing ", playing);
+    logText("after");
 #endif
     logText("end");
 }

@@ -60,6 +60,9 @@ TEST(BSPCommands, Misuse) {
         {"lighting_pivot", "Entity is not a model"},
         {"ambient_mesh", "Entity is not a BSP Model"},
         {"ambient_freed", "Entity does not exist"},
+        {"md2_command_on_bsp", "Entity is not an MD2 Model"},
+        {"freed_bsp", "Entity does not exist"},
+        {"bsp_freed_twice", "Entity does not exist"},
     };
     for (bool debug : {true, false}) {
         for (const Case& c : cases) {

@@ -80,6 +80,9 @@ TEST(MD2Commands, Misuse) {
         {"length_freed", "Entity does not exist"},
         {"animating_pivot", "Entity is not a model"},
         {"animating_mesh", "Entity is not an MD2 Model"},
+        {"bsp_command_on_md2", "Entity is not a BSP Model"},
+        {"freed_md2", "Entity does not exist"},
+        {"md2_freed_twice", "Entity does not exist"},
     };
     // The checks guard memory, so a run without the debugger makes them too.
     for (bool debug : {true, false}) {

@@ -39,6 +39,8 @@ TEST(TerrainCommands, Misuse) {
         {"size_of_a_cube", "Entity is not a terrain"},
         {"height_of_a_pivot", "Entity is not a model"},
         {"freed_terrain", "Entity does not exist"},
+        {"terrain_freed_twice", "Entity does not exist"},
+        {"sprite_command_on_a_terrain", "Entity is not a sprite"},
     };
     TempDir dir("vantor-terrain");
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
-/* Misused stream, file and bank commands: each ends the program with its
-   message and never touches memory outside a bank or stream. */
+/* Misused stream, file, folder and bank commands: each ends the program with
+   its message, or does nothing where the command is documented to, and never
+   touches memory outside a bank or stream. */
 #include "probe.h"
 
 void __MAIN(void) {
@@ -42,6 +43,25 @@ void __MAIN(void) {
     logInt("pos ", FilePos(12345));
     logInt("seek ", SeekFile(12345, 0));
     PeekByte(b, 10);
+#elif SCENARIO == 15
+    FreeBank(b);
+    FreeBank(b); /* freeing a freed bank does nothing */
+#elif SCENARIO == 16
+    BankSize(WriteFile(str("x.bin"))); /* a file is not a bank */
+#elif SCENARIO == 17
+    int f = WriteFile(str("x.bin"));
+    CloseFile(f);
+    WriteByte(f, 1);
+#elif SCENARIO == 18
+    int d = ReadDir(str("."));
+    CloseDir(d);
+    CloseDir(d); /* closing a closed folder listing does nothing */
+#elif SCENARIO == 19
+    NextFile(b); /* a bank is not a folder listing */
+#elif SCENARIO == 20
+    CloseFile(b); /* nor a file */
+#elif SCENARIO == 21
+    CloseDir(WriteFile(str("x.bin"))); /* nor is a file: nothing to close */
 #endif
     logText("after");
 }

@@ -181,9 +181,14 @@ void __MAIN(void) {
     DeleteNetPlayer(b);
     DeleteNetPlayer(b);
     DebugLog(NetPlayerName(b));
+    logInt("deleted player local ", NetPlayerLocal(b));
+    logInt("sent from a deleted player ", SendNetMsg(1, str("x"), b, a, 1));
     StopNetGame();
     StopNetGame();
     logInt("hosted again ", HostNetGame(str("again")));
+    DebugLog(_kzStrConcat(str("player of the closed session "), NetPlayerName(a)));
+    logInt("local there ", NetPlayerLocal(a));
+    DeleteNetPlayer(a);
 #endif
     logText("end");
 }

@@ -1,4 +1,5 @@
-/* Misused network handles: each ends the program with its message. */
+/* Misused network handles (used after closing, closed twice, or of another
+   kind): each ends the program with its message. */
 #include "probe.h"
 
 void __MAIN(void) {
@@ -31,6 +32,16 @@ void __MAIN(void) {
     AcceptTCPStream(u);
 #elif SCENARIO == 8
     SendUDPMsg(c, 2130706433, port);
+#elif SCENARIO == 9
+    CloseUDPStream(u);
+    CloseUDPStream(u);
+#elif SCENARIO == 10
+    TCPStreamIP(u); /* a UDP stream is not a TCP stream */
+#elif SCENARIO == 11
+    CloseTCPStream(srv); /* nor is a server */
+#elif SCENARIO == 12
+    CloseTCPServer(srv);
+    AcceptTCPStream(srv);
 #endif
     logText("after");
 }

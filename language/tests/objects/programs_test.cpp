@@ -81,6 +81,18 @@ TEST(ObjectPrograms, NullObjectEndsTheProgram) {
     EXPECT_EQ(run("objects_nullobject"), (kObjects + Lines{"before", "Object does not exist"}));
 }
 
+// VANTOR_END_STATS: the counters once more after the program's end, however
+// it ended, with what it still held (a string and an object here); on
+// standard error, with or without the debugger.
+TEST(ObjectPrograms, CountersReportedAtTheEndWhenAsked) {
+    const std::vector<std::string> asked{"VANTOR_END_STATS=1"};
+    EXPECT_EQ(run("objects_objects", asked), (kObjects + Lines{"Program has ended"} + stats(1, 1, 1)));
+    EXPECT_EQ(run("objects_nullobject", asked), (kObjects + Lines{"before", "Object does not exist"} + stats(1, 1, 1)));
+    EXPECT_EQ(run("objects_objects", {"VANTOR_END_STATS=0"}), (kObjects + Lines{"Program has ended"}));
+    ProcessResult r = runModule("objects_objects", {.debug = false, .env = asked});
+    EXPECT_EQ(lines(r.err), stats(1, 1, 1));
+}
+
 const Lines kArrays = Lines{
     "one extent 11",
     "one zeroed 1",

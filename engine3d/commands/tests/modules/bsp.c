@@ -20,6 +20,11 @@ static void misuse(void) {
     if (is("lighting_pivot")) BSPLighting(pivot, 1);
     if (is("ambient_mesh")) BSPAmbientLight(cube, 1, 2, 3);
     if (is("ambient_freed")) BSPAmbientLight(gone, 1, 2, 3);
+    int bsp = LoadBSP(str("room.bsp"), 0, 0);
+    if (is("md2_command_on_bsp")) MD2AnimTime(bsp);
+    FreeEntity(bsp);
+    if (is("freed_bsp")) BSPLighting(bsp, 0);
+    if (is("bsp_freed_twice")) FreeEntity(bsp);
     RuntimeError(str("end"));
 }
 

@@ -22,6 +22,11 @@ static void misuse(void) {
     if (is("length_freed")) MD2AnimLength(gone);
     if (is("animating_pivot")) MD2Animating(pivot);
     if (is("animating_mesh")) MD2Animating(cube);
+    int md2 = LoadMD2(str("ramp.md2"), 0);
+    if (is("bsp_command_on_md2")) BSPLighting(md2, 1);
+    FreeEntity(md2);
+    if (is("freed_md2")) MD2AnimLength(md2);
+    if (is("md2_freed_twice")) FreeEntity(md2);
     RuntimeError(str("end"));
 }
 

@@ -110,6 +110,40 @@ void __MAIN(void) {
         CreateListener(0, 1, 1, 1);
         FreeEntity(pivot);
         EmitSound(0, pivot);
+    } else if (is("freed_sprite")) {
+        int sprite = CreateSprite(0);
+        FreeEntity(sprite);
+        SpriteViewMode(sprite, 2);
+    } else if (is("sprite_freed_twice")) {
+        int sprite = CreateSprite(0);
+        FreeEntity(sprite);
+        FreeEntity(sprite);
+    } else if (is("sprite_command_on_a_plane")) {
+        RotateSprite(CreatePlane(1, 0), 10);
+    } else if (is("plane_freed_twice")) {
+        int plane = CreatePlane(1, 0);
+        FreeEntity(plane);
+        FreeEntity(plane);
+    } else if (is("freed_mirror")) {
+        int mirror = CreateMirror(0);
+        FreeEntity(mirror);
+        PositionEntity(mirror, 0, -1, 0, 0);
+    } else if (is("mirror_freed_twice")) {
+        int mirror = CreateMirror(0);
+        FreeEntity(mirror);
+        FreeEntity(mirror);
+    } else if (is("sprite_command_on_a_mirror")) {
+        HandleSprite(CreateMirror(0), 1, 1);
+    } else if (is("listener_freed_twice")) {
+        int listener = CreateListener(0, 1, 1, 1);
+        FreeEntity(listener);
+        FreeEntity(listener);
+    } else if (is("emit_after_freeing_the_listener")) {
+        int listener = CreateListener(0, 1, 1, 1);
+        FreeEntity(listener);
+        EmitSound(0, pivot);
+    } else if (is("listener_as_a_camera")) {
+        CameraZoom(CreateListener(0, 1, 1, 1), 2);
     } else if (is("release_skips_debug_checks")) {
         expect(CreatePlane(50, 0) != 0, "plane of 50 segments refused");
         expect(CreateListener(0, 1, 1, 1) != 0 && CreateListener(0, 1, 1, 1) != 0, "second listener refused");

@@ -53,6 +53,12 @@ static void misuse(void) {
         int terrain = CreateTerrain(4, 0);
         FreeEntity(terrain);
         ModifyTerrain(terrain, 0, 0, 1, 0);
+    } else if (is("terrain_freed_twice")) {
+        int terrain = CreateTerrain(4, 0);
+        FreeEntity(terrain);
+        FreeEntity(terrain);
+    } else if (is("sprite_command_on_a_terrain")) {
+        RotateSprite(CreateTerrain(4, 0), 10);
     } else {
         RuntimeError(str("no such case"));
     }
