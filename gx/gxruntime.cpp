@@ -34,23 +34,17 @@ gxRuntime* g_runtime = nullptr;
 std::atomic<uint32_t> g_requestEvent{0};  // first of three user event types
 enum Request { kSuspend = 0, kResume = 1, kEnd = 2 };
 
-// The runtime's hidden start window, OpenGL-capable so that a 3D display can
-// render on it later.
-SDL_Window* openStartWindow() {
-    SDL_Window* w = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    return w ? w : SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-}
-
 int collectDriver(dl_phdr_info* info, size_t, void* found) {
     if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
         static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
     return 0;
 }
 
-// The GL libraries and the driver they loaded stay loaded until the process
-// ends. The driver keeps state of its own (its display, parts of its
-// screen) for the life of the process and frees it only then; unloading
-// it when SDL lets the window's GL go would leave that memory lost.
+// The GL libraries and the driver they loaded (for the start window or a 3D
+// display) stay loaded until the process ends. The driver keeps state of its
+// own (its display, parts of its screen) for the life of the process and
+// frees it only then; unloading it when SDL lets the window's GL go would
+// leave that memory lost.
 void keepGLLoaded() {
     std::vector<std::string> libraries{"libEGL.so.1", "libGL.so.1"};
     dl_iterate_phdr(&collectDriver, &libraries);
@@ -114,7 +108,9 @@ gxRuntime::gxRuntime(void* instance, const std::string& commandLine, Debugger* d
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a reachable display the runtime still runs, with events but no window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        sdl_->window = openStartWindow();
+        // OpenGL-capable, so a 3D display can render on it later.
+        sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (!sdl_->window) sdl_->window = SDL_CreateWindow(" ", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     } else {
         SDL_InitSubSystem(SDL_INIT_EVENTS);
     }
