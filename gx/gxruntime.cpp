@@ -53,10 +53,11 @@ int collectDriver(dl_phdr_info* info, size_t, void* found) {
     return 0;
 }
 
-// The GL libraries and the driver they loaded stay loaded until the process
-// ends. The driver keeps state of its own (its display, parts of its
-// screen) for the life of the process and frees it only then; unloading
-// it when SDL lets the window's GL go would leave that memory lost.
+// The GL libraries and the driver they loaded (for the start window or a 3D
+// display) stay loaded until the process ends. The driver keeps state of its
+// own (its display, parts of its screen) for the life of the process and
+// frees it only then; unloading it when SDL lets the window's GL go would
+// leave that memory lost.
 void keepGLLoaded() {
     std::vector<std::string> libraries{"libEGL.so.1", "libGL.so.1"};
     dl_iterate_phdr(&collectDriver, &libraries);

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # A long run of the game in one process, to find leaks and growth; see usage.
 set -euo pipefail
+# The whole script is read before it runs (the braces below), so editing it
+# does not disturb a run in progress.
+{
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -14,7 +17,7 @@ level from its solution, with an input script that now and then presses R
 (restart), turns the second ball on and off (which loses levels with deadly
 cells on its side), goes to the menu with Escape (Play is pressed again),
 and moves the mouse about. The run starts in world 4 (the game's end comes
-after about 50000 frames); a won game starts over from the first level. At
+after about 75000 frames); a won game starts over from the first level. At
 FRAMES the window is closed. Checks:
 
   - the program ran all the frames and ended without an error;
@@ -179,8 +182,9 @@ fi
 # What was played: a level set up again with no win or loss in between
 # was restarted; the first profile starts in world 4, so a first level of
 # world 1 set up means the game was won and started over. What a run of
-# this length can show: the first restart comes at frame 6500, the first
-# trip to the menu at 14000, the game's end after about 50000.
+# this length can show: the first level is lost from frame 400 and won
+# after about 3000, the first restart comes at 6500, the first trip to the
+# menu at 14000, the game's end after about 75000.
 read -r setups won lost restarts <<<"$(awk '
     / set up$/ { s++; if ($0 == last) r++; last = $0 }
     / (won|lost)$/ { last = "" }
@@ -189,8 +193,9 @@ read -r setups won lost restarts <<<"$(awk '
 menus=$(count '^mark menu after flip')
 overs=$(count '^level 1/101 set up$')
 echo "played: $setups levels set up, $won won, $lost lost, $restarts restarted, $menus menu visits, $overs new games"
-played=1 expected="levels won and lost"
-[ "$won" -gt 0 ] && [ "$lost" -gt 0 ] || played=0
+played=1 expected="levels lost"
+[ "$lost" -gt 0 ] || played=0
+if [ "$frames" -ge 5000 ]; then expected+=", won"; [ "$won" -gt 0 ] || played=0; fi
 if [ "$frames" -ge 7000 ]; then expected+=", restarted"; [ "$restarts" -gt 0 ] || played=0; fi
 if [ "$frames" -ge 15000 ]; then expected+=", the menu visited"; [ "$menus" -gt 1 ] || played=0; fi
 if [ "$frames" -ge 60000 ]; then expected+=", the game started over"; [ "$overs" -gt 0 ] || played=0; fi
@@ -198,3 +203,4 @@ check "$played" "$expected"
 
 [ "$failed" = 0 ] && echo "soak: passed" || echo "soak: FAILED (log: ${SOAK_LOG:-set SOAK_LOG=FILE to keep it})"
 exit "$failed"
+}
