@@ -14,29 +14,13 @@
 
 #include "cpu/arena.h"
 #include "io/stream.h"
+#include "bytes_stream.h"
 #include "save/globals.h"
 #include "fuzz_support.h"
 
 namespace {
 
-// The save file's bytes as a stream.
-class BytesStream final : public vantor::kzStream {
-public:
-    BytesStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    int read(char* buffer, int n) override {
-        size_t k = n > 0 ? std::min(static_cast<size_t>(n), size_ - at_) : 0;
-        std::memcpy(buffer, data_ + at_, k);
-        at_ += k;
-        return static_cast<int>(k);
-    }
-    int write(const char*, int) override { return 0; }
-    int avail() override { return static_cast<int>(size_ - at_); }
-    int eof() override { return at_ >= size_; }
-
-private:
-    const uint8_t* data_;
-    size_t size_, at_ = 0;
-};
+using vantor::fuzz::BytesStream;
 
 const uint8_t* g_data;
 size_t g_size;

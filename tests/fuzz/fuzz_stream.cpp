@@ -19,27 +19,12 @@
 #include "fuzz_support.h"
 #include "io/file.h"
 #include "io/stream.h"
+#include "bytes_stream.h"
 #include "io/tcp.h"
 
 namespace {
 
-class BytesStream final : public vantor::kzStream {
-public:
-    BytesStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    int read(char* buffer, int n) override {
-        size_t k = n > 0 ? std::min(static_cast<size_t>(n), size_ - at_) : 0;
-        std::memcpy(buffer, data_ + at_, k);
-        at_ += k;
-        return static_cast<int>(k);
-    }
-    int write(const char*, int) override { return 0; }
-    int avail() override { return static_cast<int>(size_ - at_); }
-    int eof() override { return at_ >= size_; }
-
-private:
-    const uint8_t* data_;
-    size_t size_, at_ = 0;
-};
+using vantor::fuzz::BytesStream;
 
 constexpr size_t kScript = 12;
 // What a socket pair holds without a reader; longer content is cut to it.
