@@ -44,4 +44,17 @@ inline void clearScene(Entity* loaded) {
     Entity::destroyAll();
 }
 
+// One input through a model reader's memory entry, as LoadMesh (odd sizes)
+// and LoadAnimMesh (even sizes) read it, with everything it made freed.
+template <class Loader>
+int loadModel(const uint8_t* data, size_t size) {
+    ArenaScan scan;
+    scene();
+    static const Transform conversion;
+    const uint32_t hint = size % 2 == 1 ? static_cast<uint32_t>(kModelStatic) : 0u;
+    Mesh* mesh = Loader::instance().loadMemory(data, size, conversion, hint);
+    clearScene(mesh);
+    return 0;
+}
+
 }  // namespace vantor::fuzz
