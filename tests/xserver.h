@@ -26,7 +26,10 @@ public:
             struct stat st;
             if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
             std::string name = ":" + std::to_string(n);
-            const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+            // -noreset: by default the server resets when its last client
+            // leaves, and a client connecting during the reset is refused.
+            const char* argv[] = {"Xvfb",  name.c_str(), "-screen", "0",      "1024x768x24",
+                                  "-nolisten", "tcp", "-noreset", nullptr};
             posix_spawn_file_actions_t fa;
             posix_spawn_file_actions_init(&fa);
             posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);

@@ -455,9 +455,7 @@ TEST_P(Device3DTest, RendersIntoTheWindowOnlyWhenShownThereAtItsOwnSize) {
 }
 
 TEST_P(Device3DTest, SixteenBitFullScreenBuffers) {
-    // Full screen always renders off screen, and SDL on X11 does not reliably
-    // give a second window to a runtime reopened in the same process.
-    if (GetParam() == Driver::X11) GTEST_SKIP() << "full screen renders off screen on every driver";
+    // Full screen always renders off screen, in a window too.
     gxRuntime::closeRuntime(rt);
     rt = gxRuntime::openRuntime(nullptr, "", nullptr);
     g = rt->openGraphics(kSize, kSize, 16, 0, 0);
