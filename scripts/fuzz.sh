@@ -8,8 +8,9 @@
 # (cov and ft of libFuzzer's last report) and the crash, leak, time-out and
 # out-of-memory inputs it saved. A run stopped by a crash is started again for
 # the time left (at most 20 times), so one shallow fault does not end a long
-# session. Working corpus: build-fuzz/corpus/TARGET; crash inputs:
-# build-fuzz/artifacts/TARGET/; the fuzzer's output: build-fuzz/logs/TARGET.log.
+# session. FUZZ_JOBS=N runs N targets at once. Working corpus:
+# build-fuzz/corpus/TARGET; crash inputs: build-fuzz/artifacts/TARGET/; the
+# fuzzer's output: build-fuzz/logs/TARGET.log.
 # Inputs found go, minimized, into tests/fuzz/regressions/TARGET/ once fixed
 # (build-fuzz/fuzz/TARGET -minimize_crash=1 -runs=10000 FILE).
 set -uo pipefail
@@ -113,23 +114,21 @@ export XDG_DATA_HOME=$home/data
 mkdir -p "$XDG_DATA_HOME"
 trap 'rm -rf "$home"' EXIT
 
-printf '%-22s %5s %12s %9s %7s %8s %8s\n' target runs executions exec/s cov ft found
-for t in "${targets[@]}"; do
-  corpus=$out/corpus/$t
-  artifacts=$out/artifacts/$t
-  log=$out/logs/$t.log
+# One target for the given time; prints its row of the table.
+fuzz_one() {
+  local t=$1
+  local corpus=$out/corpus/$t artifacts=$out/artifacts/$t log=$out/logs/$t.log run_log=$out/logs/$t.run
   mkdir -p "$corpus" "$artifacts" "$out/logs" "$seeds/$t"
   : >"$log"
+  local before start left rc n last elapsed found runs=0 execs=0 cov=0 ft=0
   before=$(ls "$artifacts" | wc -l)
   start=$(date +%s)
-  runs=0 execs=0 cov=0 ft=0
   while :; do
     left=$((seconds - ($(date +%s) - start)))
     [ $runs -gt 0 ] && [ $left -lt 3 ] && break
     [ $runs -ge 20 ] && break
     [ $left -lt 1 ] && left=1
     runs=$((runs + 1))
-    run_log=$out/logs/$t.run
     nice "$out/fuzz/$t" -max_total_time=$left -rss_limit_mb=2048 -timeout=10 -detect_leaks=1 \
       -dict="$root/tests/fuzz/dicts/$(dict_of "$t").dict" -artifact_prefix="$artifacts/" \
       -print_final_stats=1 "$corpus" "$seeds/$t" >"$run_log" 2>&1
@@ -149,5 +148,14 @@ for t in "${targets[@]}"; do
   [ $elapsed -lt 1 ] && elapsed=1
   found=$(($(ls "$artifacts" | wc -l) - before))
   printf '%-22s %5d %12d %9d %7s %8s %8d\n' "$t" $runs $execs $((execs / elapsed)) "$cov" "$ft" $found
+}
+
+# FUZZ_JOBS targets run at once (default 1); rows are printed as they end.
+jobs_max=${FUZZ_JOBS:-1}
+printf '%-22s %5s %12s %9s %7s %8s %8s\n' target runs executions exec/s cov ft found
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n; done
+  fuzz_one "$t" &
 done
+wait
 echo "crash inputs: $out/artifacts/TARGET/, logs: $out/logs/"

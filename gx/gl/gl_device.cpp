@@ -318,6 +318,8 @@ bool gxGLDevice3D::begin(const std::vector<gxLight*>& lights) {
     // Drawing made on the canvas since the last frame goes up first.
     target_->push();
     for (int s = 0; s < stagesInUse_; ++s) disableStage(s);
+    // Every stage is empty now: a good moment to let idle pictures go.
+    if (++frames_ % 64 == 0) releaseIdleTextures();
     frameLights_.assign(lights.begin(), lights.begin() + std::min<size_t>(lights.size(), 8));
     loadLights();
     // Lights beyond the list are off.

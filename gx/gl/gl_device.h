@@ -82,6 +82,15 @@ public:
     // measure of the caches at work.
     int64_t stateCalls() const { return stateCalls_; }
 
+    // The device's copy of a large picture (kLargeTexture bytes or more) is
+    // let go once kIdleFrames frames have begun without it, and made again
+    // from the canvas when it is drawn next: pictures shown once (a comic
+    // page, a title) do not hold their memory for the rest of the run.
+    static constexpr int kIdleFrames = 1800;
+    static constexpr size_t kLargeTexture = size_t{1} << 20;
+    // Pictures that have a copy on the device now.
+    size_t residentTextures() const { return textures_.size(); }
+
     // Swaps after showing the canvas.
     void present(gxCanvas* canvas, int windowWidth, int windowHeight, bool stretch) override;
     void forgetCanvas(gxCanvas* canvas) override;
@@ -143,6 +152,7 @@ private:
         int width = 0, height = 0;
         bool mipmapped = false;
         bool cube = false;
+        int64_t lastFrame = 0;  // the frame that last drew it
     };
 
     // Blend values of the render-state cache: enabled flag and the two GL factors.
@@ -167,6 +177,8 @@ private:
     void disableStage(int stage);
     void activeTexture(int stage);
     unsigned textureFor(gxCanvas* canvas);
+    // Lets go of large copies no frame has drawn for kIdleFrames frames.
+    void releaseIdleTextures();
 
     // Transforms, lights and drawing (gl_device.cpp).
     void applyModelview();
@@ -209,6 +221,7 @@ private:
     int stages_ = 1, stagesInUse_ = 1;
     int triangles_ = 0;
     int64_t stateCalls_ = 0;
+    int64_t frames_ = 0;  // frames begun
     std::vector<gxLight*> lights_;
     std::vector<gxLight*> frameLights_;
     std::vector<gxGLMesh*> meshes_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gx/gl/gl_device.h"
 
@@ -59,6 +60,7 @@ const void* uploadable(const gxCanvas* canvas, const uint8_t* src, std::vector<u
 
 unsigned gxGLDevice3D::textureFor(gxCanvas* canvas) {
     TextureEntry& e = textures_[canvas];
+    e.lastFrame = frames_;
     if (e.id && e.uploadedCount == canvas->modificationCount()) return e.id;
     bool fresh = !e.id;
     if (fresh) glGenTextures(1, &e.id);
@@ -126,6 +128,15 @@ void gxGLDevice3D::forgetCanvas(gxCanvas* canvas) {
     }
     glDeleteTextures(1, &it->second.id);
     textures_.erase(it);
+}
+
+void gxGLDevice3D::releaseIdleTextures() {
+    std::vector<gxCanvas*> idle;
+    for (const auto& [canvas, e] : textures_) {
+        size_t bytes = static_cast<size_t>(e.width) * e.height * 4 * (e.cube ? 6 : 1);
+        if (bytes >= kLargeTexture && frames_ - e.lastFrame > kIdleFrames) idle.push_back(canvas);
+    }
+    for (gxCanvas* canvas : idle) forgetCanvas(canvas);
 }
 
 void gxGLDevice3D::applyBinding(int stage, const Binding& b, bool withBlend) {

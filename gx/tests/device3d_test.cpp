@@ -316,6 +316,37 @@ TEST_P(Device3DTest, AlphaTestDropsMaskedTexels) {
     EXPECT_EQ(pixel(48, 32), 0x0000FFu);
 }
 
+TEST_P(Device3DTest, LargePicturesNotDrawnForAWhileAreLetGoAndComeBack) {
+    quad(0, -1, -1, 1, 1, 50);
+    const int side = 128;  // 512 x 512 texels, 1 MiB: large enough to be let go
+    gxCanvas* big = texture(std::vector<uint32_t>(side * side, 0xFF00FF00), side, side, gxCanvas::TexColor);
+    gxCanvas* small = texture({0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, 2, 2, gxCanvas::TexColor);
+    auto drawWith = [&](gxCanvas* tex) {
+        frame(black_);
+        gxRenderState rs = fullBright();
+        rs.layers[0].canvas = tex;
+        rs.layers[0].blend = TexBlendMultiply;
+        dev->setRenderState(rs);
+        draw(0);
+        dev->end();
+    };
+    drawWith(big);
+    drawWith(small);
+    EXPECT_EQ(dev->residentTextures(), 2u);
+    // Frames that draw only the small picture: the large one goes, the small stays.
+    for (int f = 0; f < gxGLDevice3D::kIdleFrames + 64; ++f) {
+        ASSERT_TRUE(dev->begin(lights));
+        dev->end();
+        if (f == gxGLDevice3D::kIdleFrames - 64) {
+            EXPECT_EQ(dev->residentTextures(), 2u) << "let go too early";
+        }
+    }
+    EXPECT_EQ(dev->residentTextures(), 1u);
+    drawWith(big);
+    EXPECT_EQ(pixel(32, 32), 0x00FF00u);
+    EXPECT_EQ(dev->residentTextures(), 2u);
+}
+
 TEST_P(Device3DTest, LinearFogAndItsOptOut) {
     quad(0, -1, -1, 1, 1, 50);
     float blue[3] = {0, 0, 1};
