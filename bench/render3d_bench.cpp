@@ -6,12 +6,15 @@
 // played by their drivers beside the same hierarchies standing still. A
 // 1024x1024 terrain flown over prints both sides' triangle counts as well,
 // and so does a level of Debian's OpenArena data seen from each of its spawn
-// points in turn (each side reading the level with its own loader).
+// points in turn (each side reading the level with its own loader). The two
+// sides run in turns, twice each (VANTOR_BENCH_ROUNDS), and each side's best
+// run is printed.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -180,7 +183,10 @@ int main(int argc, char** argv) {
          {"bsp", kMap, archive + "pak0.pk3", archive + "pak1-maps.pk3", archive + "pak4-textures.pk3"},
          true},
     };
-    std::printf("%-22s %10s %10s %8s\n", "scene", "commands", "reference", "ratio");
+    const char* roundsVar = std::getenv("VANTOR_BENCH_ROUNDS");
+    const int rounds = std::clamp(roundsVar ? std::atoi(roundsVar) : 2, 1, 20);
+    std::printf("%-22s %10s %10s %8s   (best of %d alternate runs each)\n", "scene", "commands", "reference", "ratio",
+                rounds);
     for (const Scene& s : scenes) {
         bool wanted = argc < 2;
         for (int i = 1; i < argc; ++i) wanted = wanted || std::strstr(s.name, argv[i]);
@@ -194,22 +200,28 @@ int main(int argc, char** argv) {
         }
         if (s.inLevelFolder && !haveLevel) continue;
         const std::string cwd = s.inLevelFolder ? level.dir : std::string();
-        ProcessResult ours = runModule(s.module, {.env = env, .cwd = cwd, .timeoutMs = 120000});
-        double fps = figure(ours.err, "fps x10 ") / 10;
-        double ref = -1, refTris = -1;
-        if (std::string(REFERENCE_BIN).size() && !s.reference.empty()) {
+        // The sides take turns, and each keeps its best round: a disturbance
+        // on the machine only ever slows a run down.
+        double fps = -1, tris = -1, ref = -1, refTris = -1;
+        std::string failure;
+        for (int round = 0; round < rounds && failure.empty(); ++round) {
+            ProcessResult ours = runModule(s.module, {.env = env, .cwd = cwd, .timeoutMs = 120000});
+            const double f = figure(ours.err, "fps x10 ") / 10;
+            if (f < 0) failure = ours.err;
+            if (f > fps) fps = f, tris = figure(ours.err, "tris ");
+            if (std::string(REFERENCE_BIN).empty() || s.reference.empty()) continue;
             std::vector<std::string> argv = {REFERENCE_BIN};
             argv.insert(argv.end(), s.reference.begin(), s.reference.end());
             ProcessResult r = runProcess(argv, env, 120000, cwd);
-            ref = figure(r.out, "fps ");
-            refTris = figure(r.out, "tris ");
+            const double rf = figure(r.out, "fps ");
+            if (rf > ref) ref = rf, refTris = figure(r.out, "tris ");
         }
-        if (fps < 0) std::printf("%s: the program failed:\n%s\n", s.name, ours.err.c_str());
+        if (!failure.empty()) std::printf("%s: the program failed:\n%s\n", s.name, failure.c_str());
         if (ref > 0)
             std::printf("%-22s %10.1f %10.1f %8.2f\n", s.name, fps, ref, fps / ref);
         else
             std::printf("%-22s %10.1f %10s %8s\n", s.name, fps, "-", "-");
-        if (refTris >= 0) std::printf("%-22s %10.0f %10.0f\n", "  triangles", figure(ours.err, "tris "), refTris);
+        if (refTris >= 0) std::printf("%-22s %10.0f %10.0f\n", "  triangles", tris, refTris);
     }
     std::remove(heightMap.c_str());
     if (!level.dir.empty()) std::filesystem::remove_all(level.dir);

@@ -1,7 +1,8 @@
 // The stream read commands (io/stream.*) on the three kinds of stream that
 // implement reading differently: a file (io/file.*, its own buffered
 // readLine), a TCP connection whose peer sent the bytes and closed
-// (io/tcp.*, its read-ahead buffer), and a plain in-memory stream that uses
+// (io/tcp.*, its read-ahead buffer), a UDP stream that received them as one
+// datagram on loopback (io/udp.*), and a plain in-memory stream that uses
 // kzStream's own readLine. The first bytes of the input are a script of
 // reads (ReadByte, ReadShort, ReadInt, ReadFloat, ReadString, ReadLine, Eof
 // and ReadAvail); the rest is the stream's content. All three must give the
@@ -21,6 +22,7 @@
 #include "io/stream.h"
 #include "bytes_stream.h"
 #include "io/tcp.h"
+#include "io/udp.h"
 
 namespace {
 
@@ -84,6 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> fromTcp = play(tcp, data, scriptSize);
     Arena::get().destroy(tcp);
 
-    if (fromFile != want || fromTcp != want) std::abort();
+    // One datagram from a second UDP stream to the first, over loopback.
+    auto* udp = vantor::UdpStream::create(0);
+    auto* sender = vantor::UdpStream::create(0);
+    if (!udp || !sender) std::abort();
+    sender->write(reinterpret_cast<const char*>(content), static_cast<int>(contentSize));
+    sender->send(0x7F000001, udp->localPort());
+    if (udp->receive(1000) == 0) std::abort();
+    const std::vector<std::string> fromUdp = play(udp, data, scriptSize);
+    Arena::get().destroy(udp);
+    Arena::get().destroy(sender);
+
+    if (fromFile != want || fromTcp != want || fromUdp != want) std::abort();
     return 0;
 }
