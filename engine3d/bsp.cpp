@@ -172,11 +172,15 @@ void BSPModel::render(Drawable& entity, const RenderView& view) {
 
     view.device->setAmbient2(ambient_);
     lastParts_ = lastTriangles_ = 0;
-    for (int index : listed_) {
-        Surface& s = surfaces_[static_cast<size_t>(index)];
+    // The entity's queue is drawn last queued first: surfaces go in from the
+    // back of the list, so they are drawn in list order, nearest first, and
+    // the depth test turns away what nearer walls hide before it is shaded.
+    for (auto listed = listed_.rbegin(); listed != listed_.rend(); ++listed) {
+        Surface& s = surfaces_[static_cast<size_t>(*listed)];
         if (s.mesh && s.mesh->needsRefill) fillMesh(s);
         // Parts next to each other in the mesh go as one range.
         std::sort(s.queued.begin(), s.queued.end());
+        ranges_.clear();
         for (size_t i = 0; i < s.queued.size();) {
             const Part& first = parts_[static_cast<size_t>(s.queued[i])];
             int end = first.firstTriangle + first.triangleCount, vertexEnd = first.firstVertex + first.vertexCount;
@@ -189,9 +193,12 @@ void BSPModel::render(Drawable& entity, const RenderView& view) {
             }
             lastParts_ += static_cast<int>(j - i);
             lastTriangles_ += end - first.firstTriangle;
-            if (s.mesh) entity.enqueue(s.mesh, 0, vertexEnd, first.firstTriangle, end - first.firstTriangle, s.brush);
+            ranges_.push_back({vertexEnd, first.firstTriangle, end - first.firstTriangle});
             i = j;
         }
+        if (s.mesh)
+            for (auto r = ranges_.rbegin(); r != ranges_.rend(); ++r)
+                entity.enqueue(s.mesh, 0, r->vertexEnd, r->firstTriangle, r->triangleCount, s.brush);
         s.queued.clear();
     }
 }

@@ -148,6 +148,10 @@ private:
     std::unique_ptr<MeshTree> tree_;
 
     unsigned frame_ = 0;
+    struct Range {
+        int vertexEnd, firstTriangle, triangleCount;
+    };
+    std::vector<Range> ranges_;  // one surface's ranges for the current render
     std::vector<int> listed_;  // surfaces with parts queued, in the order they got their first
     int lastParts_ = 0, lastTriangles_ = 0;
 };

@@ -181,6 +181,33 @@ TEST_F(BSPRoom, EachFaceIsDrawnOncePerRenderAndTheVisibilityRowsHideOtherCluster
     EXPECT_EQ(m.lastPartsDrawn(), 0);
 }
 
+TEST_F(BSPRoom, SurfacesAreDrawnInTheOrderTheWalkMetThemNearestFirst) {
+    // The back leaf lists the wall before the floor; the walk visits the
+    // eye's leaf first, so from the back the wall's surface is met (and
+    // drawn) first and from the front the floor's: nearer faces are drawn
+    // before what they hide.
+    testbsp::Level level = testbsp::room();
+    level.leafFaces = {0, 2, 3, 1, 0, 4};
+    BSP* bsp = load(level);
+    ASSERT_NE(bsp, nullptr);
+    const BSPModel& m = bsp->model();
+    ASSERT_EQ(m.surfaces().size(), 2u);
+    gxMesh* floor = m.surfaces()[0].mesh;
+    gxMesh* wall = m.surfaces()[1].mesh;
+    for (bool front : {true, false}) {
+        SCOPED_TRACE(front ? "from the front" : "from the back");
+        bsp->model().cullByVisibility = false;
+        Camera* cam = overhead(front);
+        world->render();
+        std::vector<gxMesh*> order;
+        for (const auto& d : rec->draws())
+            if (order.empty() || order.back() != d.mesh) order.push_back(d.mesh);
+        const std::vector<gxMesh*> want = front ? std::vector<gxMesh*>{floor, wall} : std::vector<gxMesh*>{wall, floor};
+        EXPECT_EQ(order, want);
+        delete cam;
+    }
+}
+
 TEST_F(BSPRoom, TheEntityPlacesTheTreeWalk) {
     // Moved by 1000 along x, the eye over the old spot is outside every leaf
     // box the frustum reaches, and the eye over the new one sees the room.
