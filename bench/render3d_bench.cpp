@@ -4,11 +4,12 @@
 // same X server (Xvfb, llvmpipe). Prints both figures and their ratio. Two
 // scenes of ours alone show what animation costs: 200 five-cube hierarchies
 // played by their drivers beside the same hierarchies standing still. A
-// 1024x1024 terrain flown over prints both sides' triangle counts as well,
-// and so does a level of Debian's OpenArena data seen from each of its spawn
-// points in turn (each side reading the level with its own loader). The two
-// sides run in turns, twice each (VANTOR_BENCH_ROUNDS), and each side's best
-// run is printed.
+// 1024x1024 terrain flown over (one circle, the same frames on both sides)
+// prints both sides' triangle counts as well, and so does a level of
+// Debian's OpenArena data seen from each of its spawn points in turn, every
+// view once (each side reading the level with its own loader). The two sides
+// run in turns, twice each (VANTOR_BENCH_ROUNDS), and each side's best run is
+// printed.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -10,7 +10,8 @@
    VANTOR_BENCH_BSP with its lightmaps, flown along the camera path of
    bench/render3d/camera_path.h in the file VANTOR_BENCH_BSP_PATH.
    One 64x64 checker texture without mipmaps, full bright, no lights, no fog.
-   Logs "fps" times ten after 20 warm-up frames and 3 seconds of frames. */
+   Logs "fps" times ten after 20 warm-up frames and 3 seconds of frames (the
+   terrain: one circle of 600 frames; the level: its whole camera path). */
 #include "probe.h"
 
 #ifdef BSP_MAP
@@ -155,6 +156,14 @@ void __MAIN(void) {
         EntityFX(c, 1);
     }
 #endif
+    /* The flown scenes time a fixed flight (bench/render3d/scene_layout.h). */
+    int timed = 0;
+#ifdef TERRAIN
+    timed = 600;
+#endif
+#ifdef BSP_MAP
+    timed = pathPoints;
+#endif
     int frames = 0, start = 0;
     for (;;) {
         if (frames == 20) start = MilliSecs();
@@ -179,7 +188,7 @@ void __MAIN(void) {
         RenderWorld(1);
         Flip(0);
         frames++;
-        if (frames > 20 && MilliSecs() - start > 3000) break;
+        if (frames > 20 && (timed ? frames - 20 >= timed : MilliSecs() - start > 3000)) break;
     }
     logInt("tris ", TrisRendered());
 #ifdef BSP_MAP

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     camera->setFarValue(map ? bench3d::kMapRange : terrain ? 3000 : 1000);
 
     int frames = 0;
+    const int timed = terrain ? bench3d::kTerrainFrames : map ? static_cast<int>(path.points.size()) : 0;
     clk::time_point start;
     while (device->run()) {
         if (frames == 20) start = clk::now();  // warmed up
@@ -171,7 +172,8 @@ int main(int argc, char** argv) {
         smgr->drawAll();
         driver->endScene();
         ++frames;
-        if (frames > 20 && clk::now() - start > std::chrono::seconds(bench3d::kSeconds)) break;
+        if (frames > 20 && (timed ? frames - 20 >= timed : clk::now() - start > std::chrono::seconds(bench3d::kSeconds)))
+            break;
     }
     double seconds = std::chrono::duration<double>(clk::now() - start).count();
     std::printf("fps %.1f\n", (frames - 21) / seconds);

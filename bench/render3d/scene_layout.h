@@ -9,6 +9,10 @@
 namespace bench3d {
 
 constexpr int kSeconds = 3;
+// The flown scenes time a fixed flight instead, so both sides draw the same
+// views: the terrain one full circle (0.6 degrees a frame), the level every
+// point of its camera path once.
+constexpr int kTerrainFrames = 600;
 constexpr int kMeshTriangles = 100000;
 // The camera's vertical field of view for a zoom of 1 at 4:3 (the horizontal
 // one is 90 degrees).
