@@ -87,7 +87,7 @@ public:
     // from the canvas when it is drawn next: pictures shown once (a comic
     // page, a title) do not hold their memory for the rest of the run.
     static constexpr int kIdleFrames = 1800;
-    static constexpr size_t kLargeTexture = size_t{1} << 20;
+    static constexpr size_t kLargeTexture = size_t{4} << 20;
     // Pictures that have a copy on the device now.
     size_t residentTextures() const { return textures_.size(); }
 

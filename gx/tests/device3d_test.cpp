@@ -318,7 +318,7 @@ TEST_P(Device3DTest, AlphaTestDropsMaskedTexels) {
 
 TEST_P(Device3DTest, LargePicturesNotDrawnForAWhileAreLetGoAndComeBack) {
     quad(0, -1, -1, 1, 1, 50);
-    const int side = 128;  // 512 x 512 texels, 1 MiB: large enough to be let go
+    const int side = 256;  // 1024 x 1024 texels, 4 MiB: large enough to be let go
     gxCanvas* big = texture(std::vector<uint32_t>(side * side, 0xFF00FF00), side, side, gxCanvas::TexColor);
     gxCanvas* small = texture({0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, 2, 2, gxCanvas::TexColor);
     auto drawWith = [&](gxCanvas* tex) {
