@@ -75,10 +75,12 @@ constexpr int64_t kMaxPixels = int64_t{1} << 26;
 bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::string& path) {
     int64_t w = 0, h = 0;
     if (fif == FIF_DDS) {
-        uint8_t head[20];
+        uint8_t head[128];
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) return false;
         const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
+        std::fseek(f, 0, SEEK_END);
+        const long fileSize = std::ftell(f);
         std::fclose(f);
         if (!whole) return false;
         auto u32 = [&](int at) {
@@ -86,6 +88,19 @@ bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::string& path) {
                    static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
         };
         h = u32(12), w = u32(16);
+        if (w > kMaxPixels || h > kMaxPixels || w * h > kMaxPixels) return false;
+        // The first picture's bytes must all be there: blocks of 4 x 4
+        // pixels (8 bytes for DXT1, 16 for the others) or whole pixels. A
+        // short file would otherwise be decoded at its claimed size from
+        // nothing.
+        const uint32_t fourcc = u32(84), bits = u32(88);
+        const bool compressed = u32(80) & 4;
+        int64_t need = 0;
+        if (compressed && (fourcc & 0xFFFFFF) == 0x545844)  // "DXT"
+            need = ((w + 3) / 4) * ((h + 3) / 4) * (fourcc == 0x31545844 ? 8 : 16);
+        else if (!compressed)
+            need = w * h * (bits / 8);
+        if (fileSize < 0 || fileSize - 128 < need) return false;
     } else if (FreeImage_FIFSupportsNoPixels(fif)) {
         Source source{std::fopen(path.c_str(), "rb")};
         if (!source.file) return false;

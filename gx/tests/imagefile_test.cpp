@@ -242,6 +242,32 @@ TEST(ImageFiles, DdsKeepsTheBlocksOfEveryLevel) {
     std::remove(path.c_str());
 }
 
+TEST(ImageFiles, DdsDecodesOnlyWhenTheFileHoldsItsFirstPicture) {
+    // A header claiming 8 x 7995400 pixels (the most a picture may have)
+    // with a few blocks after it is refused at once, not decoded from
+    // nothing into 256 MB.
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"whole.dds", ddsFile("DXT1", 8, 8, 1, 4 * 8), true},
+        {"dxt5.dds", ddsFile("DXT5", 8, 8, 1, 4 * 16), true},
+        {"oneshort.dds", ddsFile("DXT5", 8, 8, 1, 4 * 16 - 1), false},
+        {"claims.dds", ddsFile("DXT1", 8, 7995400, 1, 200), false},
+    };
+    for (const auto& c : cases) {
+        std::string path = tempFile(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        DecodedImage img;
+        EXPECT_EQ(loadImageFile(path, 0, img), c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(img.width, 8) << c.name;
+        }
+        std::remove(path.c_str());
+    }
+}
+
 TEST(ImageFiles, ACompressedCanvasIgnoresDrawing) {
     gxCanvas c(8, 8, PixelFormat());
     c.cls();
