@@ -74,6 +74,16 @@ protected:
         dev->clear(rgb, 1, 1, true, true);
     }
     uint32_t pixel(int x, int y) { return g->backCanvas()->getPixel(x, y) & 0xFFFFFF; }
+    // A frame that draws slot 0 full bright with `tex` on stage 0.
+    void drawTextured(gxCanvas* tex) {
+        frame(black_);
+        gxRenderState rs = fullBright();
+        rs.layers[0].canvas = tex;
+        rs.layers[0].blend = TexBlendMultiply;
+        dev->setRenderState(rs);
+        draw(0);
+        dev->end();
+    }
 
     gxRenderState fullBright(float r = 1, float gr = 1, float b = 1) {
         gxRenderState rs;
@@ -256,13 +266,7 @@ TEST_P(Device3DTest, TextureOperations) {
     // A texture drawn into after it was used is sent again.
     tex->setColor(0xFFFFFFFF);
     tex->rect(0, 0, 4, 4, true);
-    frame(black_);
-    gxRenderState rs = fullBright();
-    rs.layers[0].canvas = tex;
-    rs.layers[0].blend = TexBlendMultiply;
-    dev->setRenderState(rs);
-    draw(0);
-    dev->end();
+    drawTextured(tex);
     EXPECT_TRUE(near(pixel(16, 16), 0xFFFFFF));
 }
 
@@ -287,13 +291,7 @@ TEST_P(Device3DTest, CubeMapFacesByGeneratedCoordinates) {
     const Case cases[] = {{2, 3}, {1, 3}, {3, 1}, {2 + 4, 3}};
     for (const Case& c : cases) {
         cube->setCubeMode(c.mode);
-        frame(black_);
-        gxRenderState rs = fullBright();
-        rs.layers[0].canvas = cube;
-        rs.layers[0].blend = TexBlendMultiply;
-        dev->setRenderState(rs);
-        draw(0);
-        dev->end();
+        drawTextured(cube);
         EXPECT_TRUE(near(pixel(32, 32), static_cast<uint32_t>(0x10 * (c.face + 1)))) << "cube mode " << c.mode;
     }
 }
@@ -321,17 +319,8 @@ TEST_P(Device3DTest, LargePicturesNotDrawnForAWhileAreLetGoAndComeBack) {
     const int side = 256;  // 1024 x 1024 texels, 4 MiB: large enough to be let go
     gxCanvas* big = texture(std::vector<uint32_t>(side * side, 0xFF00FF00), side, side, gxCanvas::TexColor);
     gxCanvas* small = texture({0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, 2, 2, gxCanvas::TexColor);
-    auto drawWith = [&](gxCanvas* tex) {
-        frame(black_);
-        gxRenderState rs = fullBright();
-        rs.layers[0].canvas = tex;
-        rs.layers[0].blend = TexBlendMultiply;
-        dev->setRenderState(rs);
-        draw(0);
-        dev->end();
-    };
-    drawWith(big);
-    drawWith(small);
+    drawTextured(big);
+    drawTextured(small);
     EXPECT_EQ(dev->residentTextures(), 2u);
     // Frames that draw only the small picture: the large one goes, the small stays.
     for (int f = 0; f < gxGLDevice3D::kIdleFrames + 64; ++f) {
@@ -342,7 +331,7 @@ TEST_P(Device3DTest, LargePicturesNotDrawnForAWhileAreLetGoAndComeBack) {
         }
     }
     EXPECT_EQ(dev->residentTextures(), 1u);
-    drawWith(big);
+    drawTextured(big);
     EXPECT_EQ(pixel(32, 32), 0x00FF00u);
     EXPECT_EQ(dev->residentTextures(), 2u);
 }
