@@ -89,18 +89,18 @@ bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::string& path) {
         };
         h = u32(12), w = u32(16);
         if (w > kMaxPixels || h > kMaxPixels || w * h > kMaxPixels) return false;
-        // The first picture's bytes must all be there: blocks of 4 x 4
-        // pixels (8 bytes for DXT1, 16 for the others) or whole pixels. A
-        // short file would otherwise be decoded at its claimed size from
-        // nothing.
+        // Only what the decoder reads: blocks of 4 x 4 pixels (DXT1 to DXT5:
+        // 8 bytes a block for DXT1, 16 for the others) or pixels of 8 to 32
+        // bits. And the first picture's bytes must all be there: a short file
+        // would otherwise be decoded at its claimed size from nothing.
         const uint32_t fourcc = u32(84), bits = u32(88);
         const bool compressed = u32(80) & 4;
-        int64_t need = 0;
-        if (compressed && (fourcc & 0xFFFFFF) == 0x545844)  // "DXT"
+        int64_t need = -1;
+        if (compressed && fourcc >= 0x31545844 && fourcc <= 0x35545844)  // "DXT1" .. "DXT5"
             need = ((w + 3) / 4) * ((h + 3) / 4) * (fourcc == 0x31545844 ? 8 : 16);
-        else if (!compressed)
+        else if (!compressed && (bits == 8 || bits == 16 || bits == 24 || bits == 32))
             need = w * h * (bits / 8);
-        if (fileSize < 0 || fileSize - 128 < need) return false;
+        if (need < 0 || fileSize < 0 || fileSize - 128 < need) return false;
     } else if (FreeImage_FIFSupportsNoPixels(fif)) {
         Source source{std::fopen(path.c_str(), "rb")};
         if (!source.file) return false;

@@ -245,7 +245,7 @@ TEST(ImageFiles, DdsKeepsTheBlocksOfEveryLevel) {
 TEST(ImageFiles, DdsDecodesOnlyWhenTheFileHoldsItsFirstPicture) {
     // A header claiming 8 x 7995400 pixels (the most a picture may have)
     // with a few blocks after it is refused at once, not decoded from
-    // nothing into 256 MB.
+    // nothing into 256 MB; so is a format the decoder has no reader for.
     const struct {
         const char* name;
         std::string bytes;
@@ -255,6 +255,7 @@ TEST(ImageFiles, DdsDecodesOnlyWhenTheFileHoldsItsFirstPicture) {
         {"dxt5.dds", ddsFile("DXT5", 8, 8, 1, 4 * 16), true},
         {"oneshort.dds", ddsFile("DXT5", 8, 8, 1, 4 * 16 - 1), false},
         {"claims.dds", ddsFile("DXT1", 8, 7995400, 1, 200), false},
+        {"fourcc.dds", ddsFile("DX\0\0", 8, 8, 1, 4 * 16), false},  // not a block format the decoder reads
     };
     for (const auto& c : cases) {
         std::string path = tempFile(c.name);
