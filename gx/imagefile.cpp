@@ -64,6 +64,22 @@ FIBITMAP* decodeWhole(FREE_IMAGE_FORMAT fif, const std::string& path) {
     return bitmap;
 }
 
+// A targa header (18 bytes) that names a colour map kind, picture kind,
+// map entry size and pixel depth the format has.
+bool plausibleTarga(const std::string& path) {
+    uint8_t head[18];
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    if (!whole) return false;
+    const int mapType = head[1], kind = head[2], entryBits = head[7], depth = head[16];
+    const bool knownKind = kind == 1 || kind == 2 || kind == 3 || kind == 9 || kind == 10 || kind == 11;
+    const bool knownEntry = mapType == 0 || entryBits == 15 || entryBits == 16 || entryBits == 24 || entryBits == 32;
+    const bool knownDepth = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+    return mapType <= 1 && knownKind && knownEntry && knownDepth;
+}
+
 // The most pixels a picture may have.
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
@@ -102,6 +118,10 @@ bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::string& path) {
             need = w * h * (bits / 8);
         if (need < 0 || fileSize < 0 || fileSize - 128 < need) return false;
     } else if (FreeImage_FIFSupportsNoPixels(fif)) {
+        // The targa reader trusts its header: one that names no kind of
+        // picture the format has can send it off allocating what a few
+        // stray bytes add up to.
+        if (fif == FIF_TARGA && !plausibleTarga(path)) return false;
         Source source{std::fopen(path.c_str(), "rb")};
         if (!source.file) return false;
         FreeImageIO io{readSource, writeSource, seekSource, tellSource};
