@@ -37,10 +37,11 @@ Prints a summary and exits 1 when a check fails. Not part of the test
 suite: 100000 frames take half an hour or more on the normal build. Run it
 with nice on a shared machine. SOAK_LOG=FILE keeps the program's log.
 
-Resident memory also grows each time a picture is shown for the first time
-(its copy for the 3D device: about 9.5 MB for a comic page, 5.5 MB for a
-help page); a picture shown again adds nothing. A run that reaches new
-pictures after the first minute shows that growth.
+Resident memory also follows what is on screen: the 3D device keeps a copy
+of each picture it draws (about 9.5 MB for a comic page, 5.5 MB for a help
+page) and lets a large one go once 1800 frames have not drawn it, so the
+figure rises and falls by a few of those as worlds, pages and the menu come
+and go.
 EOF
 }
 
@@ -131,7 +132,10 @@ timeout=${SOAK_TIMEOUT:-10800}
 while kill -0 "$pid" 2>/dev/null; do
     now=$(($(date +%s) - start))
     rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-    [ -n "$rss" ] && echo "$now $rss" >>"$home/rss.txt"
+    # With the frames run so far: a sample taken once the last frame has
+    # passed sees the program freeing everything on its way out.
+    played=$(wc -l <"$home/frames.txt" 2>/dev/null || echo 0)
+    [ -n "$rss" ] && echo "$now $rss $played" >>"$home/rss.txt"
     if [ "$now" -gt "$timeout" ]; then
         echo "soak: still running after $timeout s, stopped" >&2
         kill "$pid" 2>/dev/null || true
@@ -160,8 +164,10 @@ objects=$(grep -a '^Active objects :' "$log" | tail -1 | cut -d: -f2)
 check "$([ "$strings" = 0 ] && [ "$objects" = 0 ] && echo 1)" \
     "at the end: active strings ${strings:-?}, active objects ${objects:-?}"
 
-# Memory: the sample at the warm-up mark against the last one.
-read -r n first at last low high <<<"$(awk -v w="$warmup" '
+# Memory: the sample at the warm-up mark against the last one taken while
+# frames were still being played.
+read -r n first at last low high <<<"$(awk -v w="$warmup" -v frames="$frames" '
+    $3 >= frames { next }
     { n++; if (n == 1) first = $2; if (at == "" && $1 >= w) at = $2; last = $2
       if ($1 >= w) { if (low == "" || $2 < low) low = $2; if ($2 > high) high = $2 } }
     END { print n + 0, first + 0, (at == "" ? 0 : at), last + 0, low + 0, high + 0 }' "$home/rss.txt")"
