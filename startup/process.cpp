@@ -45,11 +45,8 @@ int vantor::vantorMain(int argc, char** argv) {
     // Pictures, sounds and meshes come and go in blocks of megabytes while a
     // program loads. Served from fresh mappings, each block is paid for again
     // in page faults on first touch and unmapped when freed; kept in the heap,
-    // the next load reuses the pages. Blocks of 4 MiB and more (a 1024 x 1024
-    // picture, the 3D device's copy of it) are mapped all the same: freed
-    // in the heap, small blocks would split them, and each new large block
-    // would take fresh memory while the old ones sat idle.
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    // the next load reuses the pages.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     // The instance handle: where this executable is loaded.
     Dl_info info{};

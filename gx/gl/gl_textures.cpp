@@ -3,6 +3,7 @@
 // texture matrix and combine operations.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -137,6 +138,9 @@ void gxGLDevice3D::releaseIdleTextures() {
         if (bytes >= kLargeTexture && frames_ - e.lastFrame > kIdleFrames) idle.push_back(canvas);
     }
     for (gxCanvas* canvas : idle) forgetCanvas(canvas);
+    // The copies were freed into the heap, where smaller blocks would split
+    // them and keep their pages: hand the free pages back to the system.
+    if (!idle.empty()) malloc_trim(0);
 }
 
 void gxGLDevice3D::applyBinding(int stage, const Binding& b, bool withBlend) {
