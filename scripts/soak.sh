@@ -134,7 +134,7 @@ while kill -0 "$pid" 2>/dev/null; do
     rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
     # With the frames run so far: a sample taken once the last frame has
     # passed sees the program freeing everything on its way out.
-    played=$(wc -l <"$home/frames.txt" 2>/dev/null || echo 0)
+    played=$(wc -l 2>/dev/null <"$home/frames.txt" || echo 0)
     [ -n "$rss" ] && echo "$now $rss $played" >>"$home/rss.txt"
     if [ "$now" -gt "$timeout" ]; then
         echo "soak: still running after $timeout s, stopped" >&2
