@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "engine3d/surface.h"
 #include "engine3d/swept.h"
+#include "gx/canvas.h"
 #include "gx/device3d.h"
 
 namespace vantor {
@@ -58,6 +59,18 @@ float Terrain::height(int x, int z) const {
 void Terrain::setHeightByte(int x, int z, int byte) {
     heights_[static_cast<size_t>(z & mask_) * size_ + (x & mask_)] = static_cast<uint8_t>(byte);
     nodesValid_ = false;
+}
+
+void Terrain::setHeightsFromPicture(gxCanvas& picture) {
+    picture.lock();
+    for (int y = 0; y < size_; ++y) {
+        for (int x = 0; x < size_; ++x) {
+            const uint32_t argb = picture.getPixelFast(x, y);
+            const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+            setHeightByte(x, size_ - 1 - y, std::max({r, g, b}));
+        }
+    }
+    picture.unlock();
 }
 
 void Terrain::modify(int x, int z, float height, bool realtime) {

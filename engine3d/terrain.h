@@ -12,6 +12,7 @@
 
 namespace vantor {
 
+class gxCanvas;
 class gxMesh;
 
 class Terrain : public Drawable {
@@ -51,6 +52,10 @@ public:
     void modify(int x, int z, float height, bool realtime);
     // Stores a height byte as modify does without realtime (LoadTerrain).
     void setHeightByte(int x, int z, int byte);
+    // LoadTerrain's heights: the brightest channel of each pixel of a
+    // picture at least the terrain's size, row 0 (the picture's top) at the
+    // far edge (z = size - 1).
+    void setHeightsFromPicture(gxCanvas& picture);
     // The bilinear height (0..1) at terrain-space x, z, heights wrapped.
     float interpolatedHeight(float x, float z) const;
     // TerrainX/Y/Z: the world point on the surface above or below `world`.

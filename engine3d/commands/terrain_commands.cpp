@@ -58,16 +58,7 @@ int LoadTerrain(const std::string& file, int parent) {
         raiseError(failure);
     }
     auto* terrain = new Terrain(size);
-    // Row 0 of the picture is its top, the far edge of the terrain (z = size − 1).
-    picture->lock();
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const uint32_t argb = picture->getPixelFast(x, y);
-            const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
-            terrain->setHeightByte(x, size - 1 - y, std::max({r, g, b}));
-        }
-    }
-    picture->unlock();
+    terrain->setHeightsFromPicture(*picture);
     graphics->freeCanvas(picture);
     return adoptEntity(terrain, p);
 }

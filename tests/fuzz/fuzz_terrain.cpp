@@ -35,15 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int n = picture->width();
     if (picture->height() == n && vantor::Terrain::validSize(n) && n <= kLargestBuilt) {
         auto* terrain = new vantor::Terrain(n);
-        picture->lock();
-        for (int y = 0; y < n; ++y) {
-            for (int x = 0; x < n; ++x) {
-                const uint32_t argb = picture->getPixelFast(x, y);
-                const int r = (argb >> 16) & 255, gr = (argb >> 8) & 255, b = argb & 255;
-                terrain->setHeightByte(x, n - 1 - y, std::max({r, gr, b}));
-            }
-        }
-        picture->unlock();
+        terrain->setHeightsFromPicture(*picture);
         vantor::freeEntity(terrain);
     }
     g.freeCanvas(picture);
