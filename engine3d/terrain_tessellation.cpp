@@ -55,7 +55,61 @@ struct TerrainTri {
 struct Queued {
     uint64_t key;
     TerrainTri* tri;
-    bool operator<(const Queued& b) const { return key < b.key; }
+};
+
+// The split queue: a max-heap with four children a node (children of i at
+// 4i + 1 .. 4i + 4), half as deep as a binary one, whose siblings lie side
+// by side. Keys are unique, so the order of leaving is the keys' order
+// whatever the layout.
+class SplitQueue {
+public:
+    bool empty() const { return items_.empty(); }
+    void clear() { items_.clear(); }
+    const Queued* begin() const { return items_.data(); }
+    const Queued* end() const { return items_.data() + items_.size(); }
+
+    void push(const Queued& q) {
+        size_t i = items_.size();
+        items_.push_back(q);
+        while (i > 0) {
+            const size_t parent = (i - 1) / 4;
+            if (items_[parent].key > q.key) break;
+            items_[i] = items_[parent];
+            i = parent;
+        }
+        items_[i] = q;
+    }
+
+    TerrainTri* pop() {
+        TerrainTri* top = items_[0].tri;
+        const Queued last = items_.back();
+        items_.pop_back();
+        const size_t n = items_.size();
+        if (n == 0) return top;
+        // The hole left at the top moves down past every larger child.
+        size_t i = 0;
+        for (;;) {
+            const size_t first = 4 * i + 1;
+            if (first >= n) break;
+            const size_t stop = std::min(first + 4, n);
+            size_t best = first;
+            uint64_t bestKey = items_[first].key;
+            for (size_t c = first + 1; c < stop; ++c) {
+                const uint64_t k = items_[c].key;
+                const bool larger = k > bestKey;
+                bestKey = larger ? k : bestKey;
+                best = larger ? c : best;
+            }
+            if (bestKey < last.key) break;
+            items_[i] = items_[best];
+            i = best;
+        }
+        items_[i] = last;
+        return top;
+    }
+
+private:
+    std::vector<Queued> items_;
 };
 
 // Records come from blocks of 64 and go back to a free list, never to the
@@ -89,17 +143,16 @@ struct Shared {
     std::vector<TerrainVertex> pool;
     int vertexCount = 0;
     TriPool tris;
-    std::vector<Queued> queue;  // a binary heap: largest key first
+    SplitQueue queue;
     std::vector<TerrainTri*> output;
     // The output's order of writing: nearest first, ties in output order.
+    // Distances are never negative nor not a number, so their bits order as
+    // they do; a stable radix sort of the bits keeps ties in output order.
     struct Near {
-        float distance;  // never not a number: the sort needs a strict order
+        uint32_t distanceBits;
         int index;
-        bool operator<(const Near& b) const {
-            return distance < b.distance || (distance == b.distance && index < b.index);
-        }
     };
-    std::vector<Near> nearFirst;
+    std::vector<Near> nearFirst, nearScratch;
     int largestVertices = 0, largestTriangles = 0;
 };
 
@@ -221,9 +274,11 @@ public:
             const float dx = (a.x + l.x + r.x) * (1 / 3.0f) - eye_.x, dz = (a.z + l.z + r.z) * (1 / 3.0f) - eye_.z;
             float distance = dx * dx + dz * dz;
             if (!(distance <= std::numeric_limits<float>::max())) distance = std::numeric_limits<float>::max();
-            s_.nearFirst.push_back({distance, static_cast<int>(i)});
+            uint32_t bits;
+            std::memcpy(&bits, &distance, sizeof bits);
+            s_.nearFirst.push_back({bits, static_cast<int>(i)});
         }
-        std::sort(s_.nearFirst.begin(), s_.nearFirst.end());
+        sortNearFirst();
         int written = 0;
         for (const auto& n : s_.nearFirst) {
             TerrainTri* tri = s_.output[static_cast<size_t>(n.index)];
@@ -241,6 +296,31 @@ public:
     }
 
 private:
+    // Sorts nearFirst by distance, stably: one counting pass a byte of the
+    // key, low byte first, skipping a byte every key shares.
+    void sortNearFirst() {
+        std::vector<Shared::Near>& items = s_.nearFirst;
+        std::vector<Shared::Near>& scratch = s_.nearScratch;
+        const size_t n = items.size();
+        if (n < 2) return;
+        scratch.resize(n);
+        uint32_t counts[4][256] = {};
+        for (const Shared::Near& e : items)
+            for (int b = 0; b < 4; ++b) ++counts[b][(e.distanceBits >> (8 * b)) & 255];
+        for (int b = 0; b < 4; ++b) {
+            uint32_t* c = counts[b];
+            if (c[(items[0].distanceBits >> (8 * b)) & 255] == n) continue;
+            uint32_t at = 0;
+            for (int k = 0; k < 256; ++k) {
+                const uint32_t here = c[k];
+                c[k] = at;
+                at += here;
+            }
+            for (const Shared::Near& e : items) scratch[c[(e.distanceBits >> (8 * b)) & 255]++] = e;
+            items.swap(scratch);
+        }
+    }
+
     float heightAt(int x, int z) const { return static_cast<float>(t_.heightByte(x, z)) / 255.0f; }
 
     // A new vertex at grid point (x, z) with its true height; the morph start
@@ -269,16 +349,10 @@ private:
     void push(TerrainTri* tri, float priority) {
         uint32_t bits;
         std::memcpy(&bits, &priority, sizeof bits);
-        s_.queue.push_back({static_cast<uint64_t>(bits) << 32 | (0xFFFFFFFFu - queued_++), tri});
-        std::push_heap(s_.queue.begin(), s_.queue.end());
+        s_.queue.push({static_cast<uint64_t>(bits) << 32 | (0xFFFFFFFFu - queued_++), tri});
     }
 
-    TerrainTri* pop() {
-        std::pop_heap(s_.queue.begin(), s_.queue.end());
-        TerrainTri* top = s_.queue.back().tri;
-        s_.queue.pop_back();
-        return top;
-    }
+    TerrainTri* pop() { return s_.queue.pop(); }
 
     // Whichever of x's links pointed at `from` points at `to`.
     static void relink(TerrainTri* x, const TerrainTri* from, TerrainTri* to) {
@@ -313,10 +387,11 @@ private:
                 for (int p = 0; p < Frustum::kPlanes; ++p) {
                     if (!(tri->flags & (1 << p))) continue;
                     const FrustumPlane& plane = frustum_.planes[p];
+                    const float up = plane.n.y * top;
                     int inFront = 0;
                     for (const TerrainVertex* c : corners) {
-                        inFront += plane.distance({c->x, 0, c->z}) >= 0;
-                        inFront += plane.distance({c->x, top, c->z}) >= 0;
+                        const float ground = plane.n.x * c->x + plane.n.z * c->z + plane.d;
+                        inFront += (ground >= 0) + (ground + up >= 0);
                     }
                     if (inFront == 0) {
                         discard(tri);

@@ -214,6 +214,31 @@ TEST_F(TerrainDraw, TrianglesStayWithinTheBudgetWhileTheCameraMoves) {
     }
 }
 
+// Triangles are written nearest first (by the centre across the grid), so
+// that the depth test turns hidden hills away before they are shaded.
+TEST_F(TerrainDraw, TrianglesAreWrittenNearestFirst) {
+    Terrain* t = bumpy(256);
+    t->setDetail(3000, false);
+    Camera* c = overhead(t, 30, 30);
+    for (int step = 0; step < 8; ++step) {
+        const Vector eye(20.0f + 27 * step, 25.0f + 3 * step, 10.0f + 11 * step);
+        c->setLocalPosition(eye);
+        c->setLocalRotation(rotationQuat(degToRad(25), degToRad(45.0f * step), 0));
+        world->render();
+        const std::vector<gxVertex> v = vertices();
+        const auto tris = triangles();
+        ASSERT_GT(tris.size(), 1000u) << step;
+        float last = 0;
+        for (size_t i = 0; i < tris.size(); ++i) {
+            const gxVertex &a = v[tris[i][0]], &b = v[tris[i][1]], &d = v[tris[i][2]];
+            const float dx = (a.x + b.x + d.x) / 3 - eye.x, dz = (a.z + b.z + d.z) / 3 - eye.z;
+            const float distance = dx * dx + dz * dz;
+            ASSERT_GE(distance, last * (1 - 1e-5f)) << "triangle " << i << " at step " << step;
+            last = distance;
+        }
+    }
+}
+
 // Seen whole from high above, a refined terrain has no T-junctions: no vertex
 // lies inside another triangle's edge, and every edge inside the square is
 // shared by two triangles running it opposite ways.
