@@ -40,21 +40,74 @@ const GLenum kCubeTargets[6] = {GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_
                                 GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y};
 
 // One picture's pixels as GL takes them: 32-bit stores go as they are (the
-// row length set for their pitch), others are turned into 32-bit pixels.
-const void* uploadable(const gxCanvas* canvas, const uint8_t* src, std::vector<uint32_t>& scratch) {
+// row length set for their pitch, which `rowPixels` also gets), others are
+// turned into 32-bit pixels.
+const uint32_t* uploadable(const gxCanvas* canvas, const uint8_t* src, std::vector<uint32_t>& scratch,
+                           int& rowPixels) {
     const PixelFormat& f = canvas->format();
     int w = canvas->width(), h = canvas->height();
     if (f.bytesPerPixel() == 4 && canvas->pitch() % 4 == 0) {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, canvas->pitch() / 4);
-        return src;
+        rowPixels = canvas->pitch() / 4;
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+        return reinterpret_cast<const uint32_t*>(src);
     }
     scratch.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = src + static_cast<size_t>(y) * canvas->pitch();
         for (int x = 0; x < w; ++x) scratch[static_cast<size_t>(y) * w + x] = f.toArgb(f.read(row + x * f.bytesPerPixel()));
     }
+    rowPixels = w;
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return scratch.data();
+}
+
+// The mean of four ARGB pixels per 8-bit channel, without overflow: the sum
+// of the low two bits of each channel divided by 4, plus the sum of each
+// channel divided by 4.
+inline uint32_t mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    const uint32_t low = (a & 0x03030303u) + (b & 0x03030303u) + (c & 0x03030303u) + (d & 0x03030303u);
+    return ((a >> 2) & 0x3F3F3F3Fu) + ((b >> 2) & 0x3F3F3F3Fu) + ((c >> 2) & 0x3F3F3F3Fu) +
+           ((d >> 2) & 0x3F3F3F3Fu) + ((low >> 2) & 0x03030303u);
+}
+
+// The same for two pixels, where one side of the level is a single pixel.
+inline uint32_t mean2(uint32_t a, uint32_t b) {
+    const uint32_t low = (a & 0x01010101u) + (b & 0x01010101u);
+    return ((a >> 1) & 0x7F7F7F7Fu) + ((b >> 1) & 0x7F7F7F7Fu) + ((low >> 1) & 0x01010101u);
+}
+
+// Defines (or, with `define` false, replaces) every mipmap level below
+// level 0 of `target` from the level-0 pixels: each pixel of a smaller level
+// is the mean of the 2 x 2 block above it. Made here rather than by the
+// driver, whose mipmap generation renders into the texture and so has to
+// finish the frame being drawn first.
+void uploadMipLevels(GLenum target, GLint internal, const uint32_t* level0, int w, int h, int rowPixels, bool define,
+                     std::vector<uint32_t> (&levels)[2]) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    const uint32_t* src = level0;
+    int pitch = rowPixels;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+        std::vector<uint32_t>& out = levels[level & 1];
+        out.resize(static_cast<size_t>(nw) * nh);
+        for (int y = 0; y < nh; ++y) {
+            const uint32_t* top = src + static_cast<size_t>(h > 1 ? 2 * y : y) * pitch;
+            const uint32_t* bottom = top + pitch;
+            uint32_t* row = out.data() + static_cast<size_t>(y) * nw;
+            if (w > 1 && h > 1) {
+                for (int x = 0; x < nw; ++x) row[x] = mean4(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]);
+            } else if (w > 1) {
+                for (int x = 0; x < nw; ++x) row[x] = mean2(top[2 * x], top[2 * x + 1]);
+            } else {
+                row[0] = mean2(top[0], bottom[0]);
+            }
+        }
+        if (define) glTexImage2D(target, level, internal, nw, nh, 0, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+        else glTexSubImage2D(target, level, 0, 0, nw, nh, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+        src = out.data();
+        pitch = w = nw;
+        h = nh;
+    }
 }
 
 }  // namespace
@@ -77,19 +130,20 @@ unsigned gxGLDevice3D::textureFor(gxCanvas* canvas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     bool resize = fresh || e.width != w || e.height != h || e.mipmapped != mip;
     GLint internal = alpha ? GL_RGBA8 : GL_RGB8;
-    std::vector<uint32_t> scratch;
+    std::vector<uint32_t> scratch, levels[2];
+    int rowPixels = w;
     if (cube && canvas->format().valid()) {
         canvas->sync();
         for (int face = 0; face < 6; ++face) {
-            const void* data = uploadable(canvas, canvas->cubeFacePixels(face), scratch);
+            const uint32_t* data = uploadable(canvas, canvas->cubeFacePixels(face), scratch, rowPixels);
             glTexImage2D(kCubeTargets[face], 0, internal, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, data);
+            if (mip) uploadMipLevels(kCubeTargets[face], internal, data, w, h, rowPixels, true, levels);
         }
-        if (mip) glGenerateMipmap(target);
     } else if (canvas->format().valid()) {
-        const void* data = uploadable(canvas, canvas->pixels(), scratch);
+        const uint32_t* data = uploadable(canvas, canvas->pixels(), scratch, rowPixels);
         if (resize) glTexImage2D(target, 0, internal, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, data);
         else glTexSubImage2D(target, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, data);
-        if (mip) glGenerateMipmap(target);
+        if (mip) uploadMipLevels(target, internal, data, w, h, rowPixels, resize, levels);
     } else if (const gxCanvas::Compressed* c = canvas->compressed()) {
         GLenum fmt = c->fourcc == 0x31545844   ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
                      : c->fourcc == 0x33545844 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT

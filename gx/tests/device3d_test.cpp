@@ -270,6 +270,26 @@ TEST_P(Device3DTest, TextureOperations) {
     EXPECT_TRUE(near(pixel(16, 16), 0xFFFFFF));
 }
 
+// Each texel of a smaller mipmap level is the mean of the 2 x 2 texels above
+// it (of 2 where the level is one texel high), per channel and rounded down:
+// a pattern of 1s and 2s means 1 at every level below the first, where a
+// rounding mean would give 2. Drawn four times smaller than it is, the
+// texture shows level 2 only.
+TEST_P(Device3DTest, MipmapLevelsAreTheMeansOfTheLevelAboveRoundedDown) {
+    quad(0, -1, -1, 1, 1, 50);
+    struct Case {
+        int w, h;
+    };
+    for (const Case& c : {Case{4 * kSize, 4 * kSize}, Case{4 * kSize, 1}}) {
+        gxCanvas* tex = g->createCanvas(c.w, c.h, gxCanvas::Texture | gxCanvas::TexColor | gxCanvas::TexMipmap);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) tex->setPixel(x, y, (x | y) & 1 ? 0xFF020202 : 0xFF010101);
+        drawTextured(tex);
+        EXPECT_TRUE(near(pixel(kSize / 2, kSize / 2), 0x010101, 0)) << c.w << "x" << c.h;
+        g->freeCanvas(tex);
+    }
+}
+
 TEST_P(Device3DTest, CubeMapFacesByGeneratedCoordinates) {
     quad(0, -1, -1, 1, 1, 50);
     // Face n is coloured 0x10 * (n + 1) in blue.

@@ -36,8 +36,9 @@ TEST(BSPCommands, LoadingDrawingRelightingAndPicking) {
                                  // Floor and wall: two triangles each.
                                  "tris 4",
                                  // The wall's lightmap in the middle, untextured: texels
-                                 // 128 and 129 grey, filtered.
-                                 "lightmapped wall 00818181",
+                                 // 128 and 129 grey, seen through the smaller mipmap
+                                 // levels, whose means are rounded down.
+                                 "lightmapped wall 00808080",
                                  // Its vertex colours, lit by nothing else: the middle
                                  // lies on the diagonal from red 200 to red 120.
                                  "vertex-coloured wall 00A0FFFF",
