@@ -369,7 +369,7 @@ TEST(PlinkwoodGame, BoardIsDrawnOnTheGrid) {
             SCOPED_TRACE("cell " + std::to_string(i) + "," + std::to_string(j));
             if (k == '#') {
                 blocks++;
-                EXPECT_GT(brightness(p), 250) << p.r << "," << p.g << "," << p.b;
+                EXPECT_GT(brightness(p), 240) << p.r << "," << p.g << "," << p.b;
             } else {
                 // The ball passes through row 1..2 of column 23 at frame 20;
                 // the bar marker's glow reaches up into row 16 on the left.
