@@ -91,7 +91,7 @@ void uploadMipLevels(GLenum target, GLint internal, const uint32_t* level0, int 
         std::vector<uint32_t>& out = levels[level & 1];
         out.resize(static_cast<size_t>(nw) * nh);
         for (int y = 0; y < nh; ++y) {
-            const uint32_t* top = src + static_cast<size_t>(h > 1 ? 2 * y : y) * pitch;
+            const uint32_t* top = src + static_cast<size_t>(2 * y) * pitch;
             const uint32_t* bottom = top + pitch;
             uint32_t* row = out.data() + static_cast<size_t>(y) * nw;
             if (w > 1 && h > 1) {
