@@ -66,6 +66,18 @@ static void logUntilText(const char* text) {
     logText("timed out");
 }
 
+/* Logs messages until texts `a` and `b` have both come, in either order: they
+   come from two machines, and neither waits for the other's. */
+static void logUntilBothTexts(const char* a, const char* b) {
+    int seenA = 0, seenB = 0;
+    while (!(seenA && seenB) && waitMsg(10000)) {
+        logMsg();
+        seenA = seenA || same(NetMsgData(), a);
+        seenB = seenB || same(NetMsgData(), b);
+    }
+    if (!(seenA && seenB)) logText("timed out");
+}
+
 void __MAIN(void) {
 #if SCENARIO == 1 /* the host */
     logInt("hosted ", HostNetGame(str("arena")));
@@ -83,8 +95,7 @@ void __MAIN(void) {
     SendNetMsg(300, str("to jim"), hana, jim, 1);
     logInt("to nobody ", SendNetMsg(1, str("x"), hana, 999, 1));
     logInt("from a remote player ", SendNetMsg(1, str("x"), jim, 0, 1));
-    logUntilText("jim done");
-    logUntilText("kim done");
+    logUntilBothTexts("jim done", "kim done");
     logText("host leaves");
 #elif SCENARIO == 2 /* the first joiner, later the host */
     int i, joined = 0;
