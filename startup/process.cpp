@@ -18,6 +18,7 @@
 #include "core/path.h"
 #include "gx/messagebox.h"
 #include "startup/bundle_reader.h"
+#include "startup/huge_pages.h"
 #include "startup/pe_resource.h"
 #include "startup/process.h"
 #include "startup/runtime.h"
@@ -42,6 +43,7 @@ bool readFile(const char* path, std::vector<uint8_t>& out) {
 }  // namespace
 
 int vantor::vantorMain(int argc, char** argv) {
+    useHugePages(argv);
     // Pictures, sounds and meshes come and go in blocks of megabytes while a
     // program loads. Served from fresh mappings, each block is paid for again
     // in page faults on first touch and unmapped when freed; kept in the heap,

@@ -95,6 +95,23 @@ TEST(CallBoundary, RegistersStackFloatsRoundingEnvironment) {
     EXPECT_TRUE(hasLines(r.err, {"Active strings :0", "Program has ended"}));
 }
 
+TEST(StartUp, ProgramsSeeTheEnvironmentTheyWereGiven) {
+    const struct {
+        std::vector<std::string> env;
+        const char* line;
+    } cases[] = {
+        {{"GLIBC_TUNABLES"}, "tunables "},
+        {{"GLIBC_TUNABLES=glibc.malloc.tcache_count=7"}, "tunables glibc.malloc.tcache_count=7"},
+        {{"GLIBC_TUNABLES=glibc.malloc.hugetlb=0"}, "tunables glibc.malloc.hugetlb=0"},
+        {{"GLIBC_TUNABLES", "VANTOR_HUGE_PAGES=0"}, "tunables "},
+    };
+    for (const auto& c : cases) {
+        ProcessResult r = runModule("abi", {.env = c.env, .host = VANTOR_TESTHOST_BIN});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(hasLines(r.err, {c.line, "given ", "fails 0"})) << c.env[0];
+    }
+}
+
 TEST(CallBoundary, FaultsAndErrorsInsideNativeCommandsEndTheRun) {
     const Ending cases[] = {
         {"abi_native_null", "Memory access violation"},

@@ -92,6 +92,10 @@ void __MAIN(void) {
     SetEnv(str("VANTOR_PROBE"), str("set by module"));
     DebugLog(GetEnv(str("VANTOR_PROBE")));
     DebugLog(GetEnv(str("VANTOR_UNSET_VARIABLE")));
+    /* The runtime may start itself again with glibc tunables of its own; the
+       program sees the environment it was given. */
+    DebugLog(_kzStrConcat(str("tunables "), GetEnv(str("GLIBC_TUNABLES"))));
+    DebugLog(_kzStrConcat(str("given "), GetEnv(str("VANTOR_GIVEN_TUNABLES"))));
 
     logInt("fails ", fails);
     RuntimeStats();
