@@ -8,6 +8,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -483,6 +485,9 @@ void gxAudio::decodeLater(std::shared_ptr<gxSound::Pending> job) {
     decodeWake_.notify_one();
     if (decoder_.joinable()) return;
     decoder_ = std::thread([this] {
+        // Sounds decode in the background while the program goes on loading
+        // and drawing: the program's own threads come first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         std::unique_lock<std::mutex> l(decodeMutex_);
         for (;;) {
             decodeWake_.wait(l, [this] { return decodeQuit_ || !decodeQueue_.empty(); });
