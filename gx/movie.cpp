@@ -2,12 +2,6 @@
 // decodes up to the frame whose time has come since the movie started.
 #include "gx/movie.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +10,7 @@ extern "C" {
 #include "cpu/arena.h"
 #include "gx/canvas.h"
 #include "gx/graphics.h"
+#include "gx/movie_libs.h"
 
 namespace vantor {
 
@@ -26,15 +21,17 @@ namespace {
 // probed; they are told the limit and refuse such a frame themselves.
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
-AVDictionary* decoderLimits() {
+AVDictionary* decoderLimits(const MovieLibs& av) {
     AVDictionary* d = nullptr;
-    av_dict_set_int(&d, "max_pixels", kMaxPixels, 0);
+    av.av_dict_set_int(&d, "max_pixels", kMaxPixels, 0);
     return d;
 }
 
 }  // namespace
 
 struct gxMovie::Decoder {
+    explicit Decoder(const MovieLibs& libs) : av(libs) {}
+    const MovieLibs& av;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVFrame* frame = nullptr;
@@ -46,54 +43,57 @@ struct gxMovie::Decoder {
     bool ended = false;
 
     ~Decoder() {
-        sws_freeContext(scaler);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        av.sws_freeContext(scaler);
+        av.av_packet_free(&packet);
+        av.av_frame_free(&frame);
+        av.avcodec_free_context(&codec);
+        av.avformat_close_input(&format);
     }
 
     // The next decoded frame, or false at the end of the file.
     bool next() {
         while (true) {
-            int r = avcodec_receive_frame(codec, frame);
+            int r = av.avcodec_receive_frame(codec, frame);
             if (r == 0) return true;
             if (r != AVERROR(EAGAIN)) return false;
-            if (av_read_frame(format, packet) < 0) {
-                avcodec_send_packet(codec, nullptr);  // drain what is buffered
-                if (avcodec_receive_frame(codec, frame) == 0) return true;
+            if (av.av_read_frame(format, packet) < 0) {
+                av.avcodec_send_packet(codec, nullptr);  // drain what is buffered
+                if (av.avcodec_receive_frame(codec, frame) == 0) return true;
                 return false;
             }
-            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
+            if (packet->stream_index == stream) av.avcodec_send_packet(codec, packet);
+            av.av_packet_unref(packet);
         }
     }
 };
 
 gxMovie* gxMovie::open(gxGraphics* graphics, const std::string& file) {
-    av_log_set_level(AV_LOG_QUIET);
-    auto d = std::make_unique<Decoder>();
+    const MovieLibs* libs = movieLibs();
+    if (!libs) return nullptr;
+    const MovieLibs& av = *libs;
+    av.av_log_set_level(AV_LOG_QUIET);
+    auto d = std::make_unique<Decoder>(av);
     std::string path = translatePath(file);
-    if (avformat_open_input(&d->format, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    if (av.avformat_open_input(&d->format, path.c_str(), nullptr, nullptr) < 0) return nullptr;
     std::vector<AVDictionary*> limits(d->format->nb_streams);
-    for (AVDictionary*& l : limits) l = decoderLimits();
-    const int probed = avformat_find_stream_info(d->format, limits.empty() ? nullptr : limits.data());
-    for (AVDictionary*& l : limits) av_dict_free(&l);
+    for (AVDictionary*& l : limits) l = decoderLimits(av);
+    const int probed = av.avformat_find_stream_info(d->format, limits.empty() ? nullptr : limits.data());
+    for (AVDictionary*& l : limits) av.av_dict_free(&l);
     if (probed < 0) return nullptr;
     const AVCodec* codec = nullptr;
-    d->stream = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    d->stream = av.av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (d->stream < 0 || !codec) return nullptr;
     AVStream* st = d->format->streams[d->stream];
-    d->codec = avcodec_alloc_context3(codec);
-    if (!d->codec || avcodec_parameters_to_context(d->codec, st->codecpar) < 0) return nullptr;
-    AVDictionary* limit = decoderLimits();
-    const int opened = avcodec_open2(d->codec, codec, &limit);
-    av_dict_free(&limit);
+    d->codec = av.avcodec_alloc_context3(codec);
+    if (!d->codec || av.avcodec_parameters_to_context(d->codec, st->codecpar) < 0) return nullptr;
+    AVDictionary* limit = decoderLimits(av);
+    const int opened = av.avcodec_open2(d->codec, codec, &limit);
+    av.av_dict_free(&limit);
     if (opened < 0) return nullptr;
     if (d->codec->width <= 0 || d->codec->height <= 0) return nullptr;
     if (int64_t{d->codec->width} * d->codec->height > kMaxPixels) return nullptr;
-    d->frame = av_frame_alloc();
-    d->packet = av_packet_alloc();
+    d->frame = av.av_frame_alloc();
+    d->packet = av.av_packet_alloc();
     d->timeBase = av_q2d(st->time_base);
     gxCanvas* canvas = graphics->createCanvas(d->codec->width, d->codec->height, 0);
     if (!canvas) return nullptr;
@@ -117,6 +117,7 @@ int gxMovie::height() const { return canvas_->height(); }
 bool gxMovie::update() {
     if (!playing_) return false;
     Decoder& d = *decoder_;
+    const MovieLibs& av = d.av;
     double now = static_cast<double>(graphics_->clockUs() - d.startUs) / 1e6;
     bool shown = false;
     // Decode until the frame due now; always show at least the next frame.
@@ -132,14 +133,14 @@ bool gxMovie::update() {
         if (!late) break;
     }
     int w = canvas_->width(), h = canvas_->height();
-    d.scaler = sws_getCachedContext(d.scaler, d.frame->width, d.frame->height,
+    d.scaler = av.sws_getCachedContext(d.scaler, d.frame->width, d.frame->height,
                                     static_cast<AVPixelFormat>(d.frame->format), w, h, AV_PIX_FMT_BGRA,
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.scaler) return false;
     std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
     uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
     int stride[4] = {w * 4, 0, 0, 0};
-    sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, dst, stride);
+    av.sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, dst, stride);
     const PixelFormat& f = canvas_->format();
     for (int y = 0; y < h; ++y) {
         uint8_t* row = canvas_->pixels() + static_cast<size_t>(y) * canvas_->pitch();
