@@ -72,7 +72,14 @@ void useHugePages(char** argv) {
     std::string with = tunables && *tunables ? std::string(tunables) + ":" + kHugeHeap : std::string(kHugeHeap);
     setenv(kGiven, before.c_str(), 1);
     setenv(kTunables, with.c_str(), 1);
-    execv("/proc/self/exe", argv);
+    // By its real path: the process's name (ps, top, the window's class) comes
+    // from the file that was run, and /proc/self/exe would name it "exe".
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = 0;
+        execv(self, argv);
+    }
     restore(before.c_str());  // not started again: go on as we are
 #endif
 }

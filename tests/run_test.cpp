@@ -108,7 +108,7 @@ TEST(StartUp, ProgramsSeeTheEnvironmentTheyWereGiven) {
     for (const auto& c : cases) {
         ProcessResult r = runModule("abi", {.env = c.env, .host = VANTOR_TESTHOST_BIN});
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_TRUE(hasLines(r.err, {c.line, "given ", "fails 0"})) << c.env[0];
+        EXPECT_TRUE(hasLines(r.err, {c.line, "given ", "name vantor_testhost", "fails 0"})) << c.env[0];
     }
 }
 

@@ -96,6 +96,10 @@ void __MAIN(void) {
        program sees the environment it was given. */
     DebugLog(_kzStrConcat(str("tunables "), GetEnv(str("GLIBC_TUNABLES"))));
     DebugLog(_kzStrConcat(str("given "), GetEnv(str("VANTOR_GIVEN_TUNABLES"))));
+    /* ...and keeps the name of the file that was run. */
+    int comm = ReadFile(str("/proc/self/comm"));
+    DebugLog(_kzStrConcat(str("name "), ReadLine(comm)));
+    CloseFile(comm);
 
     logInt("fails ", fails);
     RuntimeStats();
