@@ -28,34 +28,42 @@ void initialise() {
     });
 }
 
-// Reads through stdio and notes a read that came up short: the file ended
+// Reads the file's bytes and notes a read that came up short: the file ended
 // before the picture did. (The JPEG decoder reads in blocks and is told by the
 // complaint instead.)
 struct Source {
-    FILE* file;
+    const std::vector<uint8_t>& bytes;
+    size_t at = 0;
     bool shortRead = false;
 };
 
 unsigned DLL_CALLCONV readSource(void* buffer, unsigned size, unsigned count, fi_handle handle) {
     auto* source = static_cast<Source*>(handle);
-    size_t got = std::fread(buffer, size, count, source->file);
-    if (got < count) source->shortRead = true;
-    return static_cast<unsigned>(got);
+    if (size == 0) return 0;
+    size_t left = source->at < source->bytes.size() ? source->bytes.size() - source->at : 0;
+    size_t got = std::min(left, static_cast<size_t>(size) * count);
+    if (got) std::memcpy(buffer, source->bytes.data() + source->at, got);
+    source->at += got;
+    if (got / size < count) source->shortRead = true;
+    return static_cast<unsigned>(got / size);
 }
 unsigned DLL_CALLCONV writeSource(void*, unsigned, unsigned, fi_handle) { return 0; }
 int DLL_CALLCONV seekSource(fi_handle handle, long offset, int origin) {
-    return std::fseek(static_cast<Source*>(handle)->file, offset, origin);
+    auto* source = static_cast<Source*>(handle);
+    long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<long>(source->at)
+                                                             : static_cast<long>(source->bytes.size());
+    if (offset < -base) return -1;
+    source->at = static_cast<size_t>(base + offset);
+    return 0;
 }
-long DLL_CALLCONV tellSource(fi_handle handle) { return std::ftell(static_cast<Source*>(handle)->file); }
+long DLL_CALLCONV tellSource(fi_handle handle) { return static_cast<long>(static_cast<Source*>(handle)->at); }
 
 // The whole picture or nothing.
-FIBITMAP* decodeWhole(FREE_IMAGE_FORMAT fif, const std::string& path) {
-    Source source{std::fopen(path.c_str(), "rb")};
-    if (!source.file) return nullptr;
+FIBITMAP* decodeWhole(FREE_IMAGE_FORMAT fif, const std::vector<uint8_t>& bytes) {
+    Source source{bytes};
     FreeImageIO io{readSource, writeSource, seekSource, tellSource};
     decoderComplained = false;
     FIBITMAP* bitmap = FreeImage_LoadFromHandle(fif, &io, &source, 0);
-    std::fclose(source.file);
     bool cut = fif == FIF_JPEG ? decoderComplained : (source.shortRead || decoderComplained);
     if (bitmap && cut) {
         FreeImage_Unload(bitmap);
@@ -66,13 +74,9 @@ FIBITMAP* decodeWhole(FREE_IMAGE_FORMAT fif, const std::string& path) {
 
 // A targa header (18 bytes) that names a colour map kind, picture kind,
 // map entry size and pixel depth the format has.
-bool plausibleTarga(const std::string& path) {
-    uint8_t head[18];
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
-    std::fclose(f);
-    if (!whole) return false;
+bool plausibleTarga(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 18) return false;
+    const uint8_t* head = bytes.data();
     const int mapType = head[1], kind = head[2], entryBits = head[7], depth = head[16];
     const bool knownKind = kind == 1 || kind == 2 || kind == 3 || kind == 9 || kind == 10 || kind == 11;
     const bool knownEntry = mapType == 0 || entryBits == 15 || entryBits == 16 || entryBits == 24 || entryBits == 32;
@@ -88,17 +92,12 @@ constexpr int64_t kMaxPixels = int64_t{1} << 26;
 // the file claims is read first: by the decoder's header-only load where it
 // has one, from the header itself for DDS. False for a claim over kMaxPixels;
 // true when the size cannot be known before decoding.
-bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::string& path) {
+bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::vector<uint8_t>& bytes) {
     int64_t w = 0, h = 0;
     if (fif == FIF_DDS) {
-        uint8_t head[128];
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
-        std::fseek(f, 0, SEEK_END);
-        const long fileSize = std::ftell(f);
-        std::fclose(f);
-        if (!whole) return false;
+        if (bytes.size() < 128) return false;
+        const uint8_t* head = bytes.data();
+        const int64_t fileSize = static_cast<int64_t>(bytes.size());
         auto u32 = [&](int at) {
             return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
                    static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
@@ -116,17 +115,15 @@ bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::string& path) {
             need = ((w + 3) / 4) * ((h + 3) / 4) * (fourcc == 0x31545844 ? 8 : 16);
         else if (!compressed && (bits == 8 || bits == 16 || bits == 24 || bits == 32))
             need = w * h * (bits / 8);
-        if (need < 0 || fileSize < 0 || fileSize - 128 < need) return false;
+        if (need < 0 || fileSize - 128 < need) return false;
     } else if (FreeImage_FIFSupportsNoPixels(fif)) {
         // The targa reader trusts its header: one that names no kind of
         // picture the format has can send it off allocating what a few
         // stray bytes add up to.
-        if (fif == FIF_TARGA && !plausibleTarga(path)) return false;
-        Source source{std::fopen(path.c_str(), "rb")};
-        if (!source.file) return false;
+        if (fif == FIF_TARGA && !plausibleTarga(bytes)) return false;
+        Source source{bytes};
         FreeImageIO io{readSource, writeSource, seekSource, tellSource};
         FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, &source, FIF_LOAD_NOPIXELS);
-        std::fclose(source.file);
         if (!header) return true;
         w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
         FreeImage_Unload(header);
@@ -138,18 +135,35 @@ bool claimedSizeFits(FREE_IMAGE_FORMAT fif, const std::string& path) {
 
 }  // namespace
 
+bool readImageFile(const std::string& name, std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(translatePath(name).c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    uint8_t chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool read = !std::ferror(f);
+    std::fclose(f);
+    return read;
+}
+
 bool loadImageFile(const std::string& name, int flags, DecodedImage& out) {
+    std::vector<uint8_t> bytes;
+    return readImageFile(name, bytes) && decodeImage(bytes, name, flags, out);
+}
+
+bool decodeImage(const std::vector<uint8_t>& bytes, const std::string& name, int flags, DecodedImage& out) {
     initialise();
-    std::string path = translatePath(name);
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
+    Source probe{bytes};
+    FreeImageIO io{readSource, writeSource, seekSource, tellSource};
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&io, &probe, 0);
     if (fif == FIF_UNKNOWN) {
         // Contents not recognised: go by the text after the first dot of the name.
         size_t dot = name.find('.');
         if (dot != std::string::npos) fif = FreeImage_GetFIFFromFormat(name.substr(dot + 1).c_str());
     }
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
-    if (!claimedSizeFits(fif, path)) return false;
-    FIBITMAP* loaded = decodeWhole(fif, path);
+    if (!claimedSizeFits(fif, bytes)) return false;
+    FIBITMAP* loaded = decodeWhole(fif, bytes);
     if (!loaded) return false;
     // 24-bit pictures (every JPEG) and 8-bit ones with a palette (most PNGs
     // of few colours) are read as they are; others go through FreeImage's

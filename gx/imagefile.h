@@ -18,6 +18,10 @@ struct DecodedImage {
 // Canvas flags that shape alpha: 1 colour, 2 alpha, 4 masked. False when the
 // file cannot be read or decoded.
 bool loadImageFile(const std::string& file, int flags, DecodedImage& out);
+// The same in two steps: the file's bytes, then the picture they hold (`name`
+// gives the type by its ending when the contents do not).
+bool readImageFile(const std::string& name, std::vector<uint8_t>& bytes);
+bool decodeImage(const std::vector<uint8_t>& bytes, const std::string& name, int flags, DecodedImage& out);
 
 // Nearest-neighbour copy of the whole image into (0, 0, dest width, dest height)
 // of the canvas, converting to its pixel format.
