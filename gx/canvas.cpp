@@ -11,12 +11,21 @@
 namespace vantor {
 
 gxCanvas::gxCanvas(int width, int height, const PixelFormat& format, int flags)
+    : gxCanvas(width, height, format, flags, Uncleared{}) {
+    if (isCubeMap()) {
+        for (const std::shared_ptr<PixelStore>& face : faces_) std::fill(face->begin(), face->end(), uint8_t{0});
+    } else {
+        std::fill(store_->begin(), store_->end(), uint8_t{0});
+    }
+}
+
+gxCanvas::gxCanvas(int width, int height, const PixelFormat& format, int flags, Uncleared)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       flags_(flags),
       format_(format),
       pitch_(std::max(width, 0) * format.bytesPerPixel()),
-      store_(std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(pitch_) * static_cast<size_t>(std::max(height, 0)))),
+      store_(std::make_shared<PixelStore>(static_cast<size_t>(pitch_) * static_cast<size_t>(std::max(height, 0)))),
       vpLeft_(0),
       vpTop_(0),
       vpRight_(std::max(width, 0)),
@@ -27,7 +36,7 @@ gxCanvas::gxCanvas(int width, int height, const PixelFormat& format, int flags)
     if (flags & TexCubemap) {
         // Six faces; face 2 is the store made above, drawing starts on face 1.
         for (int f = 0; f < 6; ++f)
-            faces_[f] = f == 2 ? store_ : std::make_shared<std::vector<uint8_t>>(store_->size());
+            faces_[f] = f == 2 ? store_ : std::make_shared<PixelStore>(store_->size());
         store_ = faces_[1];
         cubeFace_ = 1;
     }

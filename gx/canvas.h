@@ -5,8 +5,11 @@
 // A canvas without a pixel format (compressed texture data) ignores drawing.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gx/pixelformat.h"
@@ -25,6 +28,28 @@ public:
     virtual void pull() = 0;
     bool newer = false;
 };
+
+// Allocates without clearing: a store is cleared by its canvas, or filled by
+// what it holds, and memory first touched late is memory not paid for early.
+template <class T>
+struct UnclearedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnclearedAllocator<U>;
+    };
+    UnclearedAllocator() = default;
+    template <class U>
+    UnclearedAllocator(const UnclearedAllocator<U>&) {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using PixelStore = std::vector<uint8_t, UnclearedAllocator<uint8_t>>;
 
 class gxCanvas {
 public:
@@ -45,6 +70,10 @@ public:
     };
 
     gxCanvas(int width, int height, const PixelFormat& format, int flags = 0);
+    // A canvas whose store is not cleared: every pixel is written before use
+    // (by `deferPixels`' filler, or by the caller at once).
+    struct Uncleared {};
+    gxCanvas(int width, int height, const PixelFormat& format, int flags, Uncleared);
     // A second canvas on the same pixels (a window's front and back buffers).
     struct SharePixels {};
     gxCanvas(gxCanvas& other, SharePixels);
@@ -113,12 +142,20 @@ public:
     // The store as it is, without pulling a newer mirror: for the mirror itself.
     uint8_t* storeWithoutSync() { return store_->data(); }
 
-    // The mirror whose pixels may be newer (null for none).
-    void setMirror(gxPixelMirror* mirror) { mirror_ = mirror; }
+    // The mirror whose pixels may be newer (null for none). The pixels to
+    // come are in the store before a mirror reads or writes it.
+    void setMirror(gxPixelMirror* mirror) {
+        fillPending();
+        mirror_ = mirror;
+    }
     gxPixelMirror* mirror() const { return mirror_; }
     void sync() const {
+        fillPending();
         if (mirror_ && mirror_->newer) mirror_->pull();
     }
+    // Pixels that come at the first access to them: `fill` writes the whole
+    // store then, once (a large picture is decoded when it is first used).
+    void deferPixels(std::function<void(gxCanvas&)> fill) { pending_ = std::move(fill); }
     int pitch() const { return pitch_; }
     // Block-compressed texture data (from a DDS file): the canvas then has no
     // pixel format (depth 0) and holds each mip level's blocks as read.
@@ -166,7 +203,15 @@ private:
     int width_, height_, flags_;
     PixelFormat format_;
     int pitch_;
-    std::shared_ptr<std::vector<uint8_t>> store_;
+    void fillPending() const {
+        if (!pending_) return;
+        std::function<void(gxCanvas&)> fill = std::move(pending_);
+        pending_ = nullptr;
+        fill(const_cast<gxCanvas&>(*this));
+    }
+
+    std::shared_ptr<PixelStore> store_;
+    mutable std::function<void(gxCanvas&)> pending_;
     int modified_ = 0;
     int lockCount_ = 0;
     int lockModified_ = 0;
@@ -178,7 +223,7 @@ private:
     std::vector<uint32_t> mask_;  // empty until a collision test needs it
     std::unique_ptr<Compressed> compressed_;
     gxPixelMirror* mirror_ = nullptr;
-    std::shared_ptr<std::vector<uint8_t>> faces_[6];
+    std::shared_ptr<PixelStore> faces_[6];
     int cubeFace_ = 0;
     int cubeMode_ = 1;
 };

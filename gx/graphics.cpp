@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -187,12 +188,13 @@ gxCanvas* gxGraphics::createCanvas(int width, int height, int flags) {
     return c;
 }
 
-gxCanvas* gxGraphics::newCanvas(int width, int height, int flags) {
+gxCanvas* gxGraphics::newCanvas(int width, int height, int flags, bool cleared) {
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 26)) return nullptr;
     PixelFormat f = format_;
     if ((flags & gxCanvas::Argb32) || ((flags & gxCanvas::Texture) && (flags & gxCanvas::TexAlpha)))
         f = PixelFormat::argb8888();
-    gxCanvas* c = Arena::get().create<gxCanvas>(width, height, f, flags);
+    gxCanvas* c = cleared ? Arena::get().create<gxCanvas>(width, height, f, flags)
+                          : Arena::get().create<gxCanvas>(width, height, f, flags, gxCanvas::Uncleared{});
     canvases_.toHandle(c);
     return c;
 }
@@ -235,11 +237,31 @@ gxCanvas* gxGraphics::loadCanvas(const std::string& file, int flags) {
         canvases_.toHandle(c);
         return c;
     }
+    std::vector<uint8_t> bytes;
     DecodedImage image;
-    if (!loadImageFile(file, flags, image)) return nullptr;
+    if (!readImageFile(file, bytes) || !decodeImage(bytes, file, flags, image)) return nullptr;
     // The picture covers the whole canvas: no clear first.
-    gxCanvas* c = newCanvas(image.width, image.height, flags);
-    if (c) copyStretched(*c, image);
+    gxCanvas* c = newCanvas(image.width, image.height, flags, false);
+    if (!c) return nullptr;
+    // A large texture is often loaded long before it is shown (a game's help
+    // and story pages), if ever. It has been decoded to know that it can be;
+    // its store is written when first used, from the file's bytes kept until
+    // then, so the memory is not touched for it before.
+    constexpr size_t kDeferredBytes = size_t{1} << 20;
+    bool defer = (flags & gxCanvas::Texture) && !(flags & gxCanvas::TexCubemap) &&
+                 static_cast<size_t>(c->pitch()) * static_cast<size_t>(c->height()) >= kDeferredBytes;
+    if (!defer) {
+        copyStretched(*c, image);
+        return c;
+    }
+    c->deferPixels([bytes = std::move(bytes), file, flags](gxCanvas& canvas) {
+        DecodedImage again;
+        if (decodeImage(bytes, file, flags, again) && again.width == canvas.width() &&
+            again.height == canvas.height())
+            copyStretched(canvas, again);
+        else
+            std::memset(canvas.pixels(), 0, static_cast<size_t>(canvas.pitch()) * canvas.height());
+    });
     return c;
 }
 

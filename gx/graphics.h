@@ -93,7 +93,8 @@ public:
 
 private:
     // A canvas made and registered, its pixels not yet cleared.
-    gxCanvas* newCanvas(int width, int height, int flags);
+    // `cleared` false: the caller writes every pixel (or defers them).
+    gxCanvas* newCanvas(int width, int height, int flags, bool cleared = true);
     void presentFlip(bool vwait);
     void present();
 

@@ -5,10 +5,14 @@
 // the offscreen driver, where the device renders into a framebuffer object,
 // and in a window on a private X server, where it renders into the window's
 // own back buffer. Last, the recording device, which needs no window.
+#include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/debugger.h"
@@ -354,6 +358,49 @@ TEST_P(Device3DTest, LargePicturesNotDrawnForAWhileAreLetGoAndComeBack) {
     drawTextured(big);
     EXPECT_EQ(pixel(32, 32), 0x00FF00u);
     EXPECT_EQ(dev->residentTextures(), 2u);
+}
+
+// A large texture's pixels are written when first used, from the file's
+// bytes kept since it was loaded: drawn, or read in 2D, it shows the picture
+// even after the file is gone, and a file that cannot be decoded still gives
+// no canvas at all.
+TEST_P(Device3DTest, LargeLoadedTexturesShowTheirPictureWhenFirstUsed) {
+    quad(0, -1, -1, 1, 1, 50);
+    FreeImage_Initialise(FALSE);
+    const std::string path = ::testing::TempDir() + "big_" + std::to_string(getpid()) + ".png";
+    FIBITMAP* bmp = FreeImage_Allocate(1024, 1024, 24);
+    for (unsigned y = 0; y < 1024; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bmp, y);
+        for (unsigned x = 0; x < 1024; ++x) {
+            row[x * 3 + FI_RGBA_RED] = 0x20, row[x * 3 + FI_RGBA_GREEN] = 0xC0, row[x * 3 + FI_RGBA_BLUE] = 0x40;
+        }
+    }
+    // The top row (stored last) is blue, to see that rows keep their order.
+    BYTE* top = FreeImage_GetScanLine(bmp, 1023);
+    for (unsigned x = 0; x < 1024; ++x) top[x * 3 + FI_RGBA_RED] = 0, top[x * 3 + FI_RGBA_GREEN] = 0, top[x * 3 + FI_RGBA_BLUE] = 0xFF;
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, bmp, path.c_str(), 0));
+    FreeImage_Unload(bmp);
+
+    const int flags = gxCanvas::Texture | gxCanvas::TexColor;
+    gxCanvas* drawn = g->loadCanvas(path, flags);
+    gxCanvas* read = g->loadCanvas(path, flags);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(read, nullptr);
+    std::remove(path.c_str());
+    EXPECT_EQ(drawn->width(), 1024);
+    EXPECT_EQ(read->height(), 1024);
+    drawTextured(drawn);
+    EXPECT_EQ(pixel(32, 32), 0x20C040u);
+    EXPECT_EQ(read->getPixel(5, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(read->getPixel(700, 900) & 0xFFFFFF, 0x20C040u);
+
+    // Cut short, the same file is refused at load, as it always was.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("\x89PNG\r\n\x1a\n", f);
+    std::fclose(f);
+    EXPECT_EQ(g->loadCanvas(path, flags), nullptr);
+    std::remove(path.c_str());
 }
 
 TEST_P(Device3DTest, LinearFogAndItsOptOut) {
