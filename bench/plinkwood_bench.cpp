@@ -8,7 +8,11 @@
 //       of (at least 1.37 s at 60 Hz; the waits for a key are skipped);
 //   (b) frame times while levels are played, real clock, Flip paced at 60 Hz
 //       (the goal: p99 at most 16.7 ms);
-//   (c) the same with VANTOR_VSYNC=0: the frame rate the game could reach.
+//   (c) the same with VANTOR_VSYNC=0: the frame rate the game could reach;
+//   (d) the floor of this machine: the same pacing in a program that renders
+//       an empty world, whose frames cost next to nothing. Where the machine
+//       stalls now and then (a virtual machine's host at work), (d) shows
+//       how much of (b) is the machine's.
 // Frame times come from the runtime's frame log (VANTOR_FRAME_LOG), written
 // into standard error between the game's own log lines, which say when a
 // level is set up and when it is won. HOME is a folder of the benchmark's
@@ -130,6 +134,22 @@ Figures playFrames(const std::string& err) {
     return f;
 }
 
+// p50, p99 and the rate of the intervals between the Flips of a frame log,
+// after the first `skip` (the program's start).
+Figures allFrames(const std::string& err, size_t skip) {
+    std::vector<long long> at;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        int frame;
+        long long us;
+        char rest;
+        if (std::sscanf(line.c_str(), "%d %lld %c", &frame, &us, &rest) == 2) at.push_back(us);
+    }
+    std::string log;
+    for (size_t i = skip; i < at.size(); ++i) log += std::to_string(i) + " " + std::to_string(at[i]) + "\n";
+    return playFrames("level 1/1 set up\n" + log);
+}
+
 // The last lines of the game's own log, without the frame log's lines and
 // the numbers the board logs every frame.
 std::string gameLogTail(const std::string& err) {
@@ -183,6 +203,11 @@ int main() {
     play.push_back("VANTOR_VSYNC=0");
     Figures unpaced = playFrames(run(play, "").err);
 
+    RunOptions floorRun{.env = {"DISPLAY=" + x.display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                "ALSOFT_DRIVERS=null", "VANTOR_FRAME_LOG=/dev/stderr"},
+                        .timeoutMs = 60000};
+    Figures floor = allFrames(runModule("paced_flip", floorRun).err, 60);
+
     std::printf("Plinkwood, 800x600 in a window on Xvfb (llvmpipe); levels %d/%d..%d played from their solutions\n",
                 kWorld, kFirstLevel, kQuitLevel - 1);
     if (starts.empty())
@@ -202,6 +227,7 @@ int main() {
     };
     row("(b) real clock, 60 Hz pacing", paced);
     row("(c) real clock, no pacing", unpaced);
+    row("(d) an empty world, 60 Hz pacing", floor);
     std::printf("goal: (b) p99 <= 16.7 ms: %s\n", paced.p99 >= 0 && paced.p99 <= 16.7 ? "met" : "not met");
     return 0;
 }
