@@ -374,14 +374,18 @@ void gxCanvas::setPixel(int x, int y, uint32_t argb) {
 }
 
 // The fast forms ignore positions outside the store instead of touching memory
-// that is not the canvas's.
+// that is not the canvas's. They skip the mirror (the canvas is locked, so
+// the store is current), but a picture still to come is written first even
+// when a program did not lock.
 uint32_t gxCanvas::getPixelFast(int x, int y) const {
+    fillPending();
     if (!format_.valid()) return 0;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     return format_.read(at(x, y));
 }
 
 void gxCanvas::setPixelFast(int x, int y, uint32_t argb) {
+    fillPending();
     if (!format_.valid()) return;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     format_.write(at(x, y), argb);
@@ -398,6 +402,8 @@ void gxCanvas::copyPixel(int x, int y, gxCanvas* src, int sx, int sy) {
 }
 
 void gxCanvas::copyPixelFast(int x, int y, gxCanvas* src, int sx, int sy) {
+    fillPending();
+    src->fillPending();
     if (!format_.valid()) return;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (sx < 0 || sy < 0 || sx >= src->width_ || sy >= src->height_) return;

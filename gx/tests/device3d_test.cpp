@@ -384,8 +384,10 @@ TEST_P(Device3DTest, LargeLoadedTexturesShowTheirPictureWhenFirstUsed) {
     const int flags = gxCanvas::Texture | gxCanvas::TexColor;
     gxCanvas* drawn = g->loadCanvas(path, flags);
     gxCanvas* read = g->loadCanvas(path, flags);
+    gxCanvas* fast = g->loadCanvas(path, flags);
     ASSERT_NE(drawn, nullptr);
     ASSERT_NE(read, nullptr);
+    ASSERT_NE(fast, nullptr);
     std::remove(path.c_str());
     EXPECT_EQ(drawn->width(), 1024);
     EXPECT_EQ(read->height(), 1024);
@@ -393,6 +395,8 @@ TEST_P(Device3DTest, LargeLoadedTexturesShowTheirPictureWhenFirstUsed) {
     EXPECT_EQ(pixel(32, 32), 0x20C040u);
     EXPECT_EQ(read->getPixel(5, 0) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(read->getPixel(700, 900) & 0xFFFFFF, 0x20C040u);
+    // The fast read, by a program that did not lock the buffer first.
+    EXPECT_EQ(fast->getPixelFast(3, 0) & 0xFFFFFF, 0x0000FFu);
 
     // Cut short, the same file is refused at load, as it always was.
     std::FILE* f = std::fopen(path.c_str(), "wb");
