@@ -28,6 +28,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/program.h"
@@ -101,27 +102,8 @@ struct Figures {
     double p50 = -1, p99 = -1, fps = -1;
 };
 
-// p50, p99 and the rate of the intervals between Flips while a level is
-// played: from its "set up" line to its "won" or "lost" line.
-Figures playFrames(const std::string& err) {
-    std::vector<double> ms;
-    std::istringstream in(err);
-    bool playing = false;
-    long long last = -1;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("level ", 0) == 0) {
-            bool setUp = line.size() > 7 && line.compare(line.size() - 7, 7, " set up") == 0;
-            playing = setUp;
-            last = -1;
-            continue;
-        }
-        int frame;
-        long long us;
-        char rest;
-        if (std::sscanf(line.c_str(), "%d %lld %c", &frame, &us, &rest) != 2) continue;
-        if (playing && last >= 0) ms.push_back(static_cast<double>(us - last) / 1000.0);
-        last = us;
-    }
+// p50, p99 and the rate of intervals between Flips, in milliseconds.
+Figures figuresOf(std::vector<double> ms) {
     Figures f;
     f.frames = ms.size();
     if (ms.empty()) return f;
@@ -134,20 +116,46 @@ Figures playFrames(const std::string& err) {
     return f;
 }
 
-// p50, p99 and the rate of the intervals between the Flips of a frame log,
-// after the first `skip` (the program's start).
-Figures allFrames(const std::string& err, size_t skip) {
-    std::vector<long long> at;
+// A frame log line's time in microseconds; false for other lines.
+bool frameTime(const std::string& line, long long& us) {
+    int frame;
+    char rest;
+    return std::sscanf(line.c_str(), "%d %lld %c", &frame, &us, &rest) == 2;
+}
+
+// The intervals between Flips while a level is played: from its "set up"
+// line to its "won" or "lost" line.
+Figures playFrames(const std::string& err) {
+    std::vector<double> ms;
     std::istringstream in(err);
+    bool playing = false;
+    long long last = -1, us;
     for (std::string line; std::getline(in, line);) {
-        int frame;
-        long long us;
-        char rest;
-        if (std::sscanf(line.c_str(), "%d %lld %c", &frame, &us, &rest) == 2) at.push_back(us);
+        if (line.rfind("level ", 0) == 0) {
+            playing = line.size() > 7 && line.compare(line.size() - 7, 7, " set up") == 0;
+            last = -1;
+            continue;
+        }
+        if (!frameTime(line, us)) continue;
+        if (playing && last >= 0) ms.push_back(static_cast<double>(us - last) / 1000.0);
+        last = us;
     }
-    std::string log;
-    for (size_t i = skip; i < at.size(); ++i) log += std::to_string(i) + " " + std::to_string(at[i]) + "\n";
-    return playFrames("level 1/1 set up\n" + log);
+    return figuresOf(std::move(ms));
+}
+
+// The intervals between all Flips of a frame log after the first `skip`
+// (the program's start).
+Figures allFrames(const std::string& err, size_t skip) {
+    std::vector<double> ms;
+    std::istringstream in(err);
+    size_t flips = 0;
+    long long last = -1, us;
+    for (std::string line; std::getline(in, line);) {
+        if (!frameTime(line, us) || ++flips <= skip) continue;
+        if (last >= 0) ms.push_back(static_cast<double>(us - last) / 1000.0);
+        last = us;
+    }
+    return figuresOf(std::move(ms));
 }
 
 // The last lines of the game's own log, without the frame log's lines and
